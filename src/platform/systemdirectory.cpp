@@ -1,0 +1,56 @@
+#include "systemdirectory.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+namespace platform {
+
+namespace {
+QString &programDirectoryOverride()
+{
+    static QString path;
+    return path;
+}
+
+QString withoutTrailingSeparator(QString path)
+{
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/'))) {
+        path.chop(1);
+    }
+    return path;
+}
+} // namespace
+
+QString systemDirectory()
+{
+    QString base = qEnvironmentVariable("XDG_DATA_HOME");
+    // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return withoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/zelvar");
+}
+
+QString programDirectory()
+{
+    if (!programDirectoryOverride().isEmpty()) {
+        return programDirectoryOverride();
+    }
+    const QString appDir = QCoreApplication::applicationDirPath();
+    if (QFileInfo::exists(appDir + QStringLiteral("/content/system16"))) {
+        return appDir;
+    }
+    const QString installed = QDir::cleanPath(appDir + QStringLiteral("/../share/zelvar"));
+    if (QFileInfo::exists(installed)) {
+        return installed;
+    }
+    return appDir;
+}
+
+void setProgramDirectoryOverride(const QString &path)
+{
+    programDirectoryOverride() = withoutTrailingSeparator(path);
+}
+
+} // namespace platform

@@ -1,0 +1,188 @@
+#include "mainwindow.h"
+
+#include "fonts.h"
+#include "menutable.h"
+#include "store/paths.h"
+#include "store/recordset.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QPixmap>
+
+MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(mainWindowCaption());
+    setWindowIcon(fonts::programIcon());
+    setLayoutDirection(Qt::RightToLeft);
+    createClientArea();
+    createMenus();
+    createTrainingCommands();
+    createQuestionCommands();
+    createExamCommands();
+    createMusicCommands();
+    createHelpCommands();
+    resize(twips::toPixels(15240, logicalDpiX()), twips::toPixels(9150, logicalDpiY()));
+}
+
+MainWindow::~MainWindow()
+{
+    unload();
+}
+
+void MainWindow::createClientArea()
+{
+    m_mdiArea = new QMdiArea(this);
+    m_mdiArea->setObjectName(QStringLiteral("mdiClient"));
+    m_mdiArea->setBackground(QBrush(Qt::black));
+    setCentralWidget(m_mdiArea);
+
+    // The picture box is docked to the top of the client area and covers it while no child
+    // window is loaded; the image inside it is stretched to the whole window's size.
+    m_picture1 = new QWidget(m_mdiArea);
+    m_picture1->setObjectName(QStringLiteral("Picture1"));
+    m_picture1->setAutoFillBackground(true);
+    m_picture1->setBackgroundRole(QPalette::Window);
+    m_image1 = new QLabel(m_picture1);
+    m_image1->setObjectName(QStringLiteral("Image1"));
+    m_image1->setScaledContents(true);
+    m_image1->setPixmap(QPixmap(QStringLiteral(":/background.jpg")));
+    placeBackgroundPicture();
+}
+
+void MainWindow::createMenus()
+{
+    for (const MenuTitle &title : menuTable()) {
+        if (title.items.isEmpty() && title.name != QLatin1String("mnuWindows")) {
+            QAction *command = menuBar()->addAction(title.caption);
+            command->setObjectName(title.name);
+            m_actions.insert(title.name, command);
+            continue;
+        }
+        QMenu *menu = menuBar()->addMenu(title.caption);
+        menu->setObjectName(title.name);
+        menu->menuAction()->setObjectName(title.name);
+        m_menus.insert(title.name, menu);
+        for (const MenuItem &item : title.items) {
+            QAction *action = menu->addAction(item.caption);
+            action->setObjectName(item.name);
+            action->setShortcut(QKeySequence(item.shortcut));
+            action->setShortcutContext(Qt::WindowShortcut);
+            action->setCheckable(item.checked);
+            action->setChecked(item.checked);
+            m_actions.insert(item.name, action);
+        }
+    }
+    connect(m_menus.value(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    connect(m_actions.value(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::createTrainingCommands() {}
+
+void MainWindow::createQuestionCommands() {}
+
+void MainWindow::createExamCommands() {}
+
+void MainWindow::createMusicCommands() {}
+
+void MainWindow::createHelpCommands() {}
+
+void MainWindow::updateWindowMenu()
+{
+    QMenu *menu = m_menus.value(QStringLiteral("mnuWindows"));
+    menu->clear();
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        QAction *action = menu->addAction(window->windowTitle());
+        action->setCheckable(true);
+        action->setChecked(window == m_mdiArea->activeSubWindow());
+        connect(action, &QAction::triggered, window, [this, window] { m_mdiArea->setActiveSubWindow(window); });
+    }
+}
+
+bool MainWindow::load(QString *error)
+{
+    const QString connection = store::connectionString();
+    const store::StatementRecordset timer(QStringLiteral("select NamayesheSaat from tblTanzimat"), connection);
+    if (!timer.ok() || !timer.hasRow()) {
+        *error = timer.ok() ? QStringLiteral("tblTanzimat holds no row") : timer.errorText();
+        return false;
+    }
+    m_actions.value(QStringLiteral("mnuTimer"))->setChecked(store::toBoolean(timer.firstField()));
+    const store::StatementRecordset music(QStringLiteral("select Music from tblTanzimat"), connection);
+    if (!music.ok() || !music.hasRow()) {
+        *error = music.ok() ? QStringLiteral("tblTanzimat holds no row") : music.errorText();
+        return false;
+    }
+    m_actions.value(QStringLiteral("mnuMusic"))->setChecked(store::toBoolean(music.firstField()));
+    return true;
+}
+
+void MainWindow::unload()
+{
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+}
+
+void MainWindow::hideBackgroundPicture()
+{
+    m_picture1->hide();
+}
+
+void MainWindow::showBackgroundPictureUnless(bool otherChildLoaded)
+{
+    if (!otherChildLoaded) {
+        m_picture1->show();
+        m_picture1->raise();
+    }
+}
+
+QMdiSubWindow *MainWindow::addChildWindow(QWidget *child)
+{
+    QMdiSubWindow *window = m_mdiArea->addSubWindow(child);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->setWindowIcon(child->windowIcon());
+    return window;
+}
+
+void MainWindow::applySizingRule(float outerWidth, float outerHeight)
+{
+    m_picture1Twips.height = outerHeight;
+    m_image1Twips.width = outerWidth;
+    m_image1Twips.height = outerHeight;
+    placeBackgroundPicture();
+}
+
+void MainWindow::placeBackgroundPicture()
+{
+    // The picture box follows the client width by its docking; its height is the rule's.
+    const qreal dpi = logicalDpiX();
+    m_picture1Twips.width = twips::fromPixels(m_mdiArea->width(), dpi);
+    m_picture1->setGeometry(0, 0, m_mdiArea->width(), twips::toPixels(m_picture1Twips.height, dpi));
+    twips::place(m_image1, m_image1Twips);
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QMainWindow::resizeEvent(event);
+    const qreal dpi = logicalDpiX();
+    const QRect frame = frameGeometry();
+    applySizingRule(twips::fromPixels(frame.width(), dpi), twips::fromPixels(frame.height(), dpi));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    // Open child windows run their unload steps before the main window's own.
+    m_mdiArea->closeAllSubWindows();
+    if (!m_mdiArea->subWindowList().isEmpty()) {
+        event->ignore();
+        return;
+    }
+    unload();
+    event->accept();
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QWidget;
+
+// Every message box and modal dialog of the program goes through here, so that tests can
+// answer them instead of a person.
+class MessageBox
+{
+public:
+    enum class Icon { Information, Warning, Critical };
+
+    // Shows a message with a single OK button and waits until it is closed.
+    static void show(QWidget *parent, Icon icon, const QString &title, const QString &text);
+
+    // Runs a modal dialog and returns its result.
+    static int execDialog(QDialog *dialog);
+
+    using MessageHandler = std::function<void(Icon icon, const QString &title, const QString &text)>;
+    using DialogHandler = std::function<int(QDialog *dialog)>;
+    // Tests install handlers; while one is installed, nothing modal is shown.
+    static void setMessageHandler(MessageHandler handler);
+    static void setDialogHandler(DialogHandler handler);
+
+    // The program's title, used on its message boxes.
+    static QString programTitle();
+};

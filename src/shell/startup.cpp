@@ -1,0 +1,55 @@
+#include "startup.h"
+
+#include "mainwindow.h"
+#include "messagebox.h"
+#include "platform/systemdirectory.h"
+#include "store/contentinstall.h"
+#include "store/paths.h"
+#include "store/schema.h"
+
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcStartup, "zelvar.startup")
+
+namespace startup {
+
+namespace {
+void tell(const store::DatabaseProblem &problem)
+{
+    qCWarning(lcStartup) << "cannot start:" << problem.path << problem.table << problem.field << problem.detail;
+    MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(), problem.message());
+}
+} // namespace
+
+std::unique_ptr<MainWindow> createMainWindow()
+{
+    const QString folder = store::getSystemFolder();
+    const QString database = store::getDatabasePath();
+    store::DatabaseProblem problem;
+    problem.path = database;
+    if (folder.isEmpty()) {
+        problem.kind = store::DatabaseProblem::Kind::FolderUnusable;
+        tell(problem);
+        return nullptr;
+    }
+    QString error;
+    if (!store::installContent(platform::programDirectory() + QStringLiteral("/content"), folder, &error)) {
+        // Without delivered content the database may still have been put there by hand.
+        qCWarning(lcStartup) << "content not installed:" << error;
+    }
+    problem = store::checkDatabase(database);
+    if (!problem.isNone()) {
+        tell(problem);
+        return nullptr;
+    }
+    auto window = std::make_unique<MainWindow>();
+    if (!window->load(&error)) {
+        problem.kind = store::DatabaseProblem::Kind::Other;
+        problem.detail = error;
+        tell(problem);
+        return nullptr;
+    }
+    return window;
+}
+
+} // namespace startup

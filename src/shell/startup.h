@@ -1,0 +1,14 @@
+#pragma once
+
+#include <memory>
+
+class MainWindow;
+
+namespace startup {
+
+// Everything before the main window is shown: installs the content on first start, checks the
+// database, creates and loads the main window. On failure the learner has been told why, in one
+// message, and no window is returned.
+std::unique_ptr<MainWindow> createMainWindow();
+
+} // namespace startup

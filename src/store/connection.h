@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <memory>
+
+namespace store {
+
+// The parts of a connection string this layer understands. Only the provider it serves is
+// accepted; the data source is the database file.
+struct ConnectionSettings
+{
+    QString provider;
+    QString dataSource;
+};
+
+// Parses "Provider=...;Data Source=<path>". The data source runs to the end of the text, so a
+// path may hold any character. Returns false with a reason when the text is not such a string.
+bool parseConnectionString(const QString &text, ConnectionSettings *settings, QString *error);
+
+// One open connection to the content database, with a Qt SQL connection of its own that is
+// removed when the object goes. Never creates a database file: a missing file is an error.
+class Connection
+{
+public:
+    static std::unique_ptr<Connection> open(const QString &connectionString, QString *error);
+    ~Connection();
+
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    QSqlDatabase database() const;
+    QString path() const { return m_path; }
+
+private:
+    Connection(const QString &name, const QString &path);
+
+    QString m_name;
+    QString m_path;
+};
+
+} // namespace store

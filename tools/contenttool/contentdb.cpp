@@ -1,0 +1,125 @@
+#include "contentdb.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace content {
+
+QStringList schemaStatements()
+{
+    return {
+        QStringLiteral("create table tblsoalat (id integer primary key, noesoal text collate nocase not null, "
+                       "sooratesoal text collate nocase not null, G1 text collate nocase, G2 text collate nocase, "
+                       "G3 text collate nocase, G4 text collate nocase, G_Sahih integer, Shekl text collate nocase)"),
+        QStringLiteral("create table tblAmoozesh (id integer not null, page integer not null, Onvan text collate "
+                       "nocase, Matn text collate nocase, Image text collate nocase, primary key (id, page))"),
+        QStringLiteral("create table tblTanzimat (Music integer, NamayesheSaat integer)"),
+        QStringLiteral("create table tblNatayejeAzmoonha (ID integer primary key autoincrement, zamaneetmam text "
+                       "collate nocase, dorost integer, nadorost integer, bijavab integer, natije text collate nocase)"),
+    };
+}
+
+namespace {
+bool run(QSqlQuery &query, const QString &statement, QString *error)
+{
+    if (!query.exec(statement)) {
+        *error = QStringLiteral("%1: %2").arg(statement, query.lastError().text());
+        return false;
+    }
+    return true;
+}
+
+bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
+{
+    QSqlQuery query(db);
+    if (!run(query, QStringLiteral("begin"), error)) {
+        return false;
+    }
+    for (const QString &statement : schemaStatements()) {
+        if (!run(query, statement, error)) {
+            return false;
+        }
+    }
+    if (!run(query, QStringLiteral("insert into tblTanzimat (Music, NamayesheSaat) values (1, 1)"), error)) {
+        return false;
+    }
+    query.prepare(QStringLiteral("insert into tblAmoozesh (id, page, Onvan, Matn, Image) values (?, ?, ?, ?, ?)"));
+    for (const Page &page : set.pages) {
+        query.addBindValue(page.topic);
+        query.addBindValue(page.page);
+        query.addBindValue(page.title);
+        query.addBindValue(page.text);
+        query.addBindValue(page.image.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(page.image));
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    query.prepare(QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) "
+                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    for (const Question &question : set.questions) {
+        query.addBindValue(question.id);
+        query.addBindValue(question.topic);
+        query.addBindValue(question.text);
+        for (const QString &choice : question.choices) {
+            query.addBindValue(choice);
+        }
+        query.addBindValue(question.answer);
+        query.addBindValue(question.picture.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                      : QVariant(question.picture));
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    return run(query, QStringLiteral("pragma user_version = %1").arg(set.version), error)
+           && run(query, QStringLiteral("commit"), error);
+}
+} // namespace
+
+bool writeDatabase(const ContentSet &set, const QString &databasePath, QString *error)
+{
+    const QString partial = databasePath + QStringLiteral(".partial");
+    QFile::remove(partial);
+    bool ok = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("contenttool"));
+        db.setDatabaseName(partial);
+        if (!db.open()) {
+            *error = db.lastError().text();
+        } else {
+            ok = fill(db, set, error);
+            db.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("contenttool"));
+    if (!ok) {
+        QFile::remove(partial);
+        return false;
+    }
+    QFile::remove(databasePath);
+    if (!QFile::rename(partial, databasePath)) {
+        *error = QStringLiteral("cannot move %1 into place").arg(partial);
+        return false;
+    }
+    return true;
+}
+
+bool copyPictures(const ContentSet &set, const QString &pictureFolder, const QString &outputFolder, QString *error)
+{
+    for (const QString &name : set.pictures()) {
+        const QString target = outputFolder + QLatin1Char('/') + name;
+        QFile::remove(target);
+        if (!QFile::copy(pictureFolder + QLatin1Char('/') + name, target)) {
+            *error = QStringLiteral("cannot copy pictures/%1").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace content
