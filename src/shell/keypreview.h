@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QObject>
+
+#include <functional>
+
+class QKeyEvent;
+class QWidget;
+
+// Lets a window see every key press before the focused control does, as long as the focus is in
+// the window, its sub-window frame or its descendants. The handler runs first; the key then goes
+// on to the focused control unless the handler returns true.
+//
+// It also keeps read-only text boxes from claiming the main window's shortcuts (a focused text
+// box would otherwise take Ctrl+A for itself).
+class KeyPreview : public QObject
+{
+    Q_OBJECT
+
+public:
+    using Handler = std::function<bool(QKeyEvent *event)>;
+
+    KeyPreview(QWidget *window, Handler handler);
+
+    // Sends a key press to the window as if the learner had typed it.
+    void preview(QKeyEvent *event) { m_handler(event); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void watch(QObject *object);
+
+    QWidget *m_window;
+    Handler m_handler;
+};
