@@ -2,6 +2,8 @@
 
 #include "fonts.h"
 #include "menutable.h"
+#include "questions/questionsets.h"
+#include "questions/questionwindow.h"
 #include "store/paths.h"
 #include "store/recordset.h"
 
@@ -82,9 +84,41 @@ void MainWindow::createMenus()
 
 void MainWindow::createTrainingCommands() {}
 
-void MainWindow::createQuestionCommands() {}
+void MainWindow::createQuestionCommands()
+{
+    for (const questionsets::Topic &topic : questionsets::topics()) {
+        const QString title = QString::fromUtf8(topic.title);
+        const QString where = QString::fromUtf8(topic.where);
+        connect(m_actions.value(QLatin1String(topic.action)), &QAction::triggered, this,
+                [this, title, where] { questionsets::showSoalat(*this, title, where); });
+    }
+}
 
-void MainWindow::createExamCommands() {}
+void MainWindow::createExamCommands()
+{
+    connect(m_actions.value(QStringLiteral("mnuDoAzmoon")), &QAction::triggered, this,
+            [this] { questionsets::doAzmoon(*this); });
+    connect(m_actions.value(QStringLiteral("mnuTimer")), &QAction::triggered, this, [this] {
+        // The command sets the check mark itself.
+        QAction *timer = m_actions.value(QStringLiteral("mnuTimer"));
+        timer->setChecked(!timer->isChecked());
+        questionsets::toggleTimer(*this);
+    });
+}
+
+QuestionWindow *MainWindow::loadedQuestionWindow() const
+{
+    return m_questionWindow;
+}
+
+QuestionWindow *MainWindow::questionWindow()
+{
+    if (!m_questionWindow) {
+        m_questionWindow = new QuestionWindow(*this, m_examState);
+        addChildWindow(m_questionWindow);
+    }
+    return m_questionWindow;
+}
 
 void MainWindow::createMusicCommands() {}
 

@@ -1,14 +1,18 @@
 #pragma once
 
+#include "questions/azmoon.h"
+#include "questions/examstate.h"
 #include "shell/twips.h"
 
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class QuestionWindow;
 
 // Program-wide flags by which the two child windows report that they are loaded.
 struct WindowFlags
@@ -43,6 +47,13 @@ public:
     void hideBackgroundPicture();
     void showBackgroundPictureUnless(bool otherChildLoaded);
 
+    // The questions-and-exam state shared by the question window, the clock and grading.
+    ExamState &examState() { return m_examState; }
+    azmoon::RandomSource &random() { return m_random; }
+    // The question window, created and loaded on first use; the live one afterwards.
+    QuestionWindow *questionWindow();
+    QuestionWindow *loadedQuestionWindow() const;
+
     // Puts a child window into the client area, maximised, and returns its sub-window.
     QMdiSubWindow *addChildWindow(QWidget *child);
 
@@ -75,5 +86,8 @@ private:
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
     WindowFlags m_flags;
+    ExamState m_examState;
+    azmoon::RandomSource m_random;
+    QPointer<QuestionWindow> m_questionWindow;
     bool m_unloaded = false;
 };
