@@ -1,7 +1,12 @@
 #include "mainwindow.h"
 
 #include "fonts.h"
+#include "help/guidedialog.h"
+#include "help/opendocument.h"
 #include "menutable.h"
+#include "messagebox.h"
+#include "music/musicplayer.h"
+#include "platform/systemdirectory.h"
 #include "questions/questionsets.h"
 #include "questions/questionwindow.h"
 #include "store/paths.h"
@@ -120,9 +125,78 @@ QuestionWindow *MainWindow::questionWindow()
     return m_questionWindow;
 }
 
-void MainWindow::createMusicCommands() {}
+void MainWindow::createMusicCommands()
+{
+    connect(m_actions.value(QStringLiteral("mnuMusic")), &QAction::triggered, this, &MainWindow::toggleMusic);
+    connect(m_actions.value(QStringLiteral("mnuPause")), &QAction::triggered, this, &MainWindow::pauseMusic);
+    connect(m_actions.value(QStringLiteral("mnuResume")), &QAction::triggered, this, &MainWindow::resumeMusic);
+}
 
-void MainWindow::createHelpCommands() {}
+void MainWindow::switchMusic(bool on)
+{
+    if (on) {
+        mdlMusic::playMusic();
+    } else {
+        mdlMusic::stopMusic();
+    }
+    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(on);
+    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
+}
+
+void MainWindow::toggleMusic()
+{
+    // The action has already turned its check mark over; the new mark is the setting.
+    const bool on = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
+    const store::StatementRecordset update(QStringLiteral("update tblTanzimat set [Music]=")
+                                               + (on ? QStringLiteral("True") : QStringLiteral("False")),
+                                           store::connectionString());
+    switchMusic(on);
+    if (!update.ok() && !m_musicSettingNotStoredShown) {
+        m_musicSettingNotStoredShown = true;
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         QStringLiteral("تنظیم پخش موسیقی ذخیره نشد، شاید پرونده‌ی داده‌ها فقط‌خواندنی باشد. "
+                                        "این تغییر تنها تا بستن برنامه برقرار می‌ماند."));
+    }
+}
+
+void MainWindow::pauseMusic()
+{
+    mdlMusic::pauseMusic();
+    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(false);
+    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(true);
+}
+
+void MainWindow::resumeMusic()
+{
+    mdlMusic::resumeMusic();
+    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(true);
+    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
+}
+
+void MainWindow::createHelpCommands()
+{
+    connect(m_actions.value(QStringLiteral("RahnamayeEstefade")), &QAction::triggered, this,
+            &MainWindow::showUsageGuide);
+    connect(m_actions.value(QStringLiteral("XP")), &QAction::triggered, this, &MainWindow::openXpPage);
+    connect(m_actions.value(QStringLiteral("Seven")), &QAction::triggered, this, &MainWindow::openSevenPage);
+}
+
+void MainWindow::showUsageGuide()
+{
+    // Loaded afresh at every choice and unloaded when it closes.
+    frmRahnamayeEstefadeh guide(this);
+    MessageBox::execDialog(&guide);
+}
+
+void MainWindow::openXpPage()
+{
+    openDocument(QStringLiteral("XP Farsi.htm"), platform::programDirectory());
+}
+
+void MainWindow::openSevenPage()
+{
+    openDocument(QStringLiteral("Seven Farsi Or Persian.htm"), platform::programDirectory());
+}
 
 void MainWindow::updateWindowMenu()
 {
@@ -152,6 +226,8 @@ bool MainWindow::load(QString *error)
         return false;
     }
     m_actions.value(QStringLiteral("mnuMusic"))->setChecked(store::toBoolean(music.firstField()));
+    // The music player's start-up step.
+    switchMusic(m_actions.value(QStringLiteral("mnuMusic"))->isChecked());
     return true;
 }
 
@@ -161,6 +237,8 @@ void MainWindow::unload()
         return;
     }
     m_unloaded = true;
+    // The music player's shut-down step.
+    mdlMusic::stopMusic();
 }
 
 void MainWindow::hideBackgroundPicture()

@@ -74,6 +74,14 @@ private:
     void createExamCommands();
     void createMusicCommands();
     void createHelpCommands();
+    // The music player's start-up step and the music menu: Playing (or Off) by the check mark.
+    void switchMusic(bool on);
+    void toggleMusic();
+    void pauseMusic();
+    void resumeMusic();
+    void showUsageGuide();
+    void openXpPage();
+    void openSevenPage();
     void updateWindowMenu();
     void placeBackgroundPicture();
     void unload();
@@ -90,4 +98,5 @@ private:
     azmoon::RandomSource m_random;
     QPointer<QuestionWindow> m_questionWindow;
     bool m_unloaded = false;
+    bool m_musicSettingNotStoredShown = false;
 };

@@ -1,0 +1,10 @@
+#include "shortpath.h"
+
+namespace platform {
+
+QString shortPathName(const QString &path)
+{
+    return path;
+}
+
+} // namespace platform
