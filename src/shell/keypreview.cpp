@@ -54,10 +54,14 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         }
         break;
     case QEvent::KeyPress: {
-        // A key reaches each widget on its way only once: act for the widget that has the focus.
-        QWidget *focus = m_window->focusWidget();
-        const bool isTarget = watched == focus || (!focus && watched == m_window);
-        if (isTarget) {
+        // A key that the receiver ignores travels up to its parents, through this filter again:
+        // the window acts on it only where it first arrives.
+        QWidget *receiver = qobject_cast<QWidget *>(watched);
+        const bool travelling = event == m_lastEvent && m_lastReceiver && receiver
+                                && receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver);
+        if (!travelling) {
+            m_lastEvent = event;
+            m_lastReceiver = receiver;
             return m_handler(static_cast<QKeyEvent *>(event));
         }
         break;

@@ -1,0 +1,573 @@
+#include "fixture.h"
+
+#include "questions/questionsets.h"
+#include "questions/questionwindow.h"
+#include "shell/fonts.h"
+#include "shell/mainwindow.h"
+#include "shell/messagebox.h"
+#include "store/datacontrol.h"
+#include "store/results.h"
+
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+using Color = QuestionWindow::BoxColor;
+
+class TestQuestionWindow : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void layoutRecentresTheControls();
+    void practiceSetShowsTheTopicInOneShuffledOrder();
+    void marksSurviveMovesAndTheGreenAnswerDoesNot();
+    void keysWorkWhileAButtonHasTheFocus_data();
+    void keysWorkWhileAButtonHasTheFocus();
+    void upAndDownMoveAHighlightWithoutStoring();
+    void modesSwitchButtonsAndKeys();
+    void examDrawsThirtyQuestionsAndGradesOnce();
+    void examEndsAfterNineHundredTicks();
+    void earlyGradingStoresNoEarlierTime();
+    void timerCommandShowsAndStoresTheClock();
+    void failingInsertIsReportedAndWrittenLater();
+    void closingRestoresTheBackgroundPicture();
+    void emptyTopicSaysSoAndButtonsDoNothing();
+    void largeSetKeepsEveryMark();
+    void invalidRightChoiceShowsNoGreen();
+    void badPicturesAreTreatedAsMissing_data();
+    void badPicturesAreTreatedAsMissing();
+    void missingBandStartsNoExam();
+    void databaseErrorWhileBindingIsReported();
+
+private:
+    QuestionWindow *openTopic(const char *action);
+    QuestionWindow *startExam();
+    QAction *action(const char *name) { return m_main->menuAction(QLatin1String(name)); }
+
+    std::unique_ptr<Fixture> m_fixture;
+    std::unique_ptr<MainWindow> m_main;
+    QStringList m_messages;
+};
+
+void TestQuestionWindow::initTestCase()
+{
+    fonts::install();
+}
+
+void TestQuestionWindow::init()
+{
+    m_fixture = std::make_unique<Fixture>();
+    m_fixture->createDatabase(0, 1);
+    m_messages.clear();
+    MessageBox::setMessageHandler(
+        [this](MessageBox::Icon, const QString &, const QString &text) { m_messages.append(text); });
+    m_main = std::make_unique<MainWindow>();
+    QString error;
+    QVERIFY(m_main->load(&error));
+    m_main->random().setFixed(true);
+    m_main->random().seed(7);
+    m_main->resize(1200, 900);
+    m_main->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
+}
+
+void TestQuestionWindow::cleanup()
+{
+    m_main.reset();
+    m_fixture.reset();
+    MessageBox::setMessageHandler({});
+}
+
+QuestionWindow *TestQuestionWindow::openTopic(const char *name)
+{
+    action(name)->trigger();
+    QuestionWindow *window = m_main->loadedQuestionWindow();
+    return window;
+}
+
+QuestionWindow *TestQuestionWindow::startExam()
+{
+    action("mnuDoAzmoon")->trigger();
+    return m_main->loadedQuestionWindow();
+}
+
+void TestQuestionWindow::layoutRecentresTheControls()
+{
+    m_fixture->addQuestionRange(165, 170, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    frame->showNormal();
+    frame->resize(1007, 760); // 15105 twips at 96 dpi
+    QTRY_COMPARE(frame->width(), 1007);
+    const QuestionGeometry &g = window->geometryTwips();
+    const float cmdLefts[7] = {12060, 10265, 8470, 6675, 4880, 3085, 1290};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(g.cmd[i].left, cmdLefts[i]);
+        QCOMPARE(window->cmd(i)->x(), qRound(cmdLefts[i] / 15));
+    }
+    QCOMPARE(g.lblTimer.left, 90.0f);
+    QCOMPARE(g.shape.left, 1170.0f);
+    QCOMPARE(g.lblOnvan.left, 3495.0f);
+    QCOMPARE(g.lblRecordCount.left, 6015.0f);
+    QCOMPARE(g.lblSoorateSoal.left, 705.0f);
+    QCOMPARE(g.lblShomareSoal.left, 14410.0f);
+    for (int j = 0; j < 4; ++j) {
+        QCOMPARE(g.lblG[j].left, 150.0f);
+        QCOMPARE(g.box[j].left, 14455.0f);
+        QCOMPARE(window->box(j)->x(), qRound(14455.0 / 15));
+    }
+    QCOMPARE(window->lblOnvan()->y(), 10);
+    // Narrower than a choice: the labels go negative, the boxes stay 100 twips to their right.
+    frame->resize(900, 760);
+    QTRY_VERIFY(g.lblG[0].left < 0);
+    QCOMPARE(g.box[0].left, g.lblG[0].left + g.lblG[0].width + 100);
+    QCOMPARE(window->lblOnvan()->font().pointSizeF(), 24.0);
+}
+
+void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
+{
+    m_fixture->addQuestionRange(165, 167, QStringLiteral("Aberin"));
+    m_fixture->addQuestionRange(536, 537, QStringLiteral("Bar"));
+    QuestionWindow *window = openTopic("Aberin");
+    QVERIFY(window);
+    const auto order = m_main->examState().choiceOrder;
+    QCOMPARE(window->adodcSoalat()->recordSource(),
+             QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4,"
+                            "G_Sahih,Shekl from tblsoalat where [noesoal]='Aberin'")
+                 .arg(order[1])
+                 .arg(order[2])
+                 .arg(order[3])
+                 .arg(order[4]));
+    QCOMPARE(window->windowTitle(), QStringLiteral("سؤالات"));
+    QCOMPARE(window->lblOnvan()->text(), QStringLiteral("سؤالات مربوط به عابرين پياده"));
+    QCOMPARE(window->lblRecordCount()->text(), QStringLiteral("سؤال 1 از 3"));
+    QCOMPARE(window->lblShomareSoal()->text(), QStringLiteral("1)"));
+    QCOMPARE(window->lblSoorateSoal()->text(), QStringLiteral("Q-165"));
+    for (int i = 1; i <= 4; ++i) {
+        QCOMPARE(window->lblG(order[i] - 1)->text(), QStringLiteral("G%1-165").arg(i));
+    }
+    QVERIFY(!m_main->picture1()->isVisible());
+    QVERIFY(m_main->windowFlags().soalatOpen);
+    QCOMPARE(qobject_cast<QMdiSubWindow *>(window->parentWidget())->windowState() & Qt::WindowMaximized,
+             Qt::WindowMaximized);
+    window->cmd(6)->click();
+    QCOMPARE(window->lblG(order[1] - 1)->text(), QStringLiteral("G1-167"));
+    // The next set gets the same window, rebound.
+    action("Bar")->trigger();
+    QCOMPARE(m_main->loadedQuestionWindow(), window);
+    QCOMPARE(window->lblRecordCount()->text(), QStringLiteral("سؤال 1 از 2"));
+}
+
+void TestQuestionWindow::marksSurviveMovesAndTheGreenAnswerDoesNot()
+{
+    m_fixture->addQuestionRange(165, 167, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    const auto order = m_main->examState().choiceOrder;
+    QTest::mouseClick(window->box(2), Qt::LeftButton);
+    QCOMPARE(window->boxColor(2), Color::Black);
+    QCOMPARE(int(m_main->examState().pasokhha[1]), 3);
+    window->cmd(4)->click();
+    const int green = order[165 % 4 + 1] - 1; // the fixture's right choice of id 165
+    QCOMPARE(window->boxColor(green), Color::Green);
+    if (green != 2) {
+        QCOMPARE(window->boxColor(2), Color::Black);
+    }
+    window->cmd(5)->click();
+    QCOMPARE(window->lblShomareSoal()->text(), QStringLiteral("2)"));
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+    window->cmd(1)->click();
+    QCOMPARE(window->boxColor(2), Color::Black);
+    for (int i : {0, 1, 3}) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+    // Clicking another box after the answer was shown leaves only that box black.
+    window->cmd(4)->click();
+    QTest::mouseClick(window->box(0), Qt::LeftButton);
+    QCOMPARE(window->boxColor(0), Color::Black);
+    for (int i : {1, 2, 3}) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+}
+
+void TestQuestionWindow::keysWorkWhileAButtonHasTheFocus_data()
+{
+    QTest::addColumn<QList<int>>("keys");
+    QTest::addColumn<int>("position");
+    QTest::newRow("page down") << QList<int>{Qt::Key_PageDown} << 2;
+    QTest::newRow("left arrow is next") << QList<int>{Qt::Key_Left, Qt::Key_Left} << 3;
+    QTest::newRow("right arrow is previous") << QList<int>{Qt::Key_End, Qt::Key_Right} << 3;
+    QTest::newRow("page up at the first stays") << QList<int>{Qt::Key_PageUp, Qt::Key_Right} << 1;
+    QTest::newRow("next at the last stays") << QList<int>{Qt::Key_End, Qt::Key_PageDown, Qt::Key_Left} << 4;
+    QTest::newRow("home") << QList<int>{Qt::Key_End, Qt::Key_Home} << 1;
+}
+
+void TestQuestionWindow::keysWorkWhileAButtonHasTheFocus()
+{
+    QFETCH(QList<int>, keys);
+    QFETCH(int, position);
+    m_fixture->addQuestionRange(165, 168, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    m_main->activateWindow();
+    window->cmd(3)->setFocus();
+    QTRY_VERIFY(window->cmd(3)->hasFocus());
+    for (int key : keys) {
+        QTest::keyClick(window->cmd(3), Qt::Key(key));
+    }
+    QCOMPARE(window->adodcSoalat()->absolutePosition(), position);
+    QTest::keyClick(window->cmd(3), Qt::Key_2);
+    QCOMPARE(window->boxColor(1), Color::Black);
+    QCOMPARE(int(m_main->examState().pasokhha[position]), 2);
+    QTest::keyClick(window->cmd(3), Qt::Key_3, Qt::KeypadModifier);
+    QCOMPARE(int(m_main->examState().pasokhha[position]), 3);
+    QTest::keyClick(window->cmd(3), Qt::Key_0);
+    QCOMPARE(int(m_main->examState().pasokhha[position]), 0);
+    QCOMPARE(window->boxColor(2), Color::White);
+}
+
+void TestQuestionWindow::upAndDownMoveAHighlightWithoutStoring()
+{
+    m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    window->cmd(0)->setFocus();
+    QTest::keyClick(window->cmd(0), Qt::Key_Up);
+    QCOMPARE(window->currentBox(), 3);
+    QCOMPARE(window->boxColor(3), Color::Black);
+    QTest::keyClick(window->cmd(0), Qt::Key_Down);
+    QCOMPARE(window->currentBox(), 0);
+    QCOMPARE(window->boxColor(0), Color::Black);
+    QCOMPARE(window->boxColor(3), Color::White);
+    QCOMPARE(int(m_main->examState().pasokhha[1]), 0);
+    window->cmd(5)->click();
+    window->cmd(1)->click();
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+}
+
+void TestQuestionWindow::modesSwitchButtonsAndKeys()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = openTopic("Hooshyari");
+    QVERIFY(!window->cmd(2)->isEnabled());
+    QVERIFY(window->cmd(4)->isEnabled());
+    QVERIFY(!window->lblTimer()->isVisible());
+    QVERIFY(!window->lblNatije()->isVisible());
+    QVERIFY(!window->timerAzmoon()->isActive());
+    QTest::keyClick(window->cmd(0), Qt::Key_F2);
+    QVERIFY(!window->lblNatije()->isVisible());
+    QTest::keyClick(window->cmd(0), Qt::Key_F1);
+    int greens = 0;
+    for (int i = 0; i < 4; ++i) {
+        greens += window->boxColor(i) == Color::Green;
+    }
+    QCOMPARE(greens, 1);
+
+    QCOMPARE(startExam(), window);
+    QCOMPARE(window->windowTitle(), QStringLiteral("آزمون"));
+    QCOMPARE(window->lblOnvan()->text(), QStringLiteral("آزمون"));
+    QVERIFY(window->cmd(2)->isEnabled());
+    QVERIFY(!window->cmd(4)->isEnabled());
+    QVERIFY(window->timerAzmoon()->isActive());
+    QVERIFY(window->lblTimer()->isVisible());
+    QTest::keyClick(window->cmd(3), Qt::Key_F1);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+    QTest::keyClick(window->cmd(3), Qt::Key_F2);
+    QVERIFY(window->lblNatije()->isVisible());
+    QVERIFY(!window->cmd(2)->isEnabled());
+    QVERIFY(window->cmd(4)->isEnabled());
+    QVERIFY(!window->timerAzmoon()->isActive());
+    QVERIFY(!m_main->examState().azmoonMode);
+    QTest::keyClick(window->cmd(3), Qt::Key_F1);
+    greens = 0;
+    for (int i = 0; i < 4; ++i) {
+        greens += window->boxColor(i) == Color::Green;
+    }
+    QCOMPARE(greens, 1);
+
+    // A practice set replaces a running exam: no result row.
+    startExam();
+    openTopic("Hooshyari");
+    QVERIFY(!window->timerAzmoon()->isActive());
+    QVERIFY(!window->lblTimer()->isVisible());
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+}
+
+void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    store::DataControl *control = window->adodcSoalat();
+    QCOMPARE(control->recordCount(), 30);
+    const ExamState &state = m_main->examState();
+    store::Cursor cursor = control->clone();
+    cursor.moveFirst();
+    for (int k = 1; k <= 30; ++k) {
+        const int gSahih = cursor.value(QStringLiteral("G_Sahih")).toInt();
+        QCOMPARE(int(state.pasokheSahih[k]), int(state.choiceOrder[gSahih]));
+        cursor.moveNext();
+    }
+    QVERIFY(control->recordSource().endsWith(QStringLiteral(" order by id;")));
+    QCOMPARE(control->absolutePosition(), 1);
+    QVERIFY(window->cmd(3)->hasFocus() || !m_main->isActiveWindow());
+    // Questions 1 and 2 right, 3 wrong, the rest unanswered.
+    for (int k = 1; k <= 3; ++k) {
+        const int right = state.pasokheSahih[k];
+        window->markChoice(k == 3 ? right % 4 : right - 1);
+        window->cmd(5)->click();
+    }
+    window->tick();
+    window->tick();
+    window->cmd(2)->click();
+    QVERIFY(window->lblNatije()->text().startsWith(QStringLiteral("شما با 28 خطا")));
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam||'|'||dorost||'|'||nadorost||'|'||bijavab||'|'||natije "
+                                                  "from tblNatayejeAzmoonha"))
+                 .toString(),
+             QStringLiteral("02 : 00|2|1|27|مردود"));
+    // Grading runs once: F2, the button and the clock are closed now; later marks change nothing.
+    QTest::keyClick(window->cmd(0), Qt::Key_F2);
+    window->cmd(2)->click();
+    window->markChoice(0);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+    const int firstId = m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt();
+    startExam();
+    window->gradeExam();
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt(), firstId + 1);
+}
+
+void TestQuestionWindow::examEndsAfterNineHundredTicks()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    action("mnuTimer")->trigger(); // the clock label hidden: the exam still ends
+    QVERIFY(!window->lblTimer()->isVisible());
+    for (int n = 1; n < 900; ++n) {
+        window->tick();
+    }
+    QCOMPARE(window->lblTimer()->text(), QStringLiteral("00 : 01"));
+    QVERIFY(m_messages.isEmpty());
+    QVERIFY(m_main->examState().azmoonMode);
+    window->tick();
+    QCOMPARE(m_messages, QStringList{QStringLiteral("زمان 15 دقيقه اي آزمون به پايان رسد")});
+    QCOMPARE(window->lblTimer()->text(), QStringLiteral("00 : 00"));
+    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!window->timerAzmoon()->isActive());
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha")).toString(),
+             QStringLiteral("00 : 15"));
+    // A new exam in the open window starts its count again.
+    startExam();
+    window->tick();
+    QCOMPARE(window->lblTimer()->text(), QStringLiteral("14 : 59"));
+}
+
+void TestQuestionWindow::earlyGradingStoresNoEarlierTime()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    for (int n = 0; n < 125; ++n) {
+        window->tick();
+    }
+    window->gradeExam();
+    startExam();
+    window->gradeExam();
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID desc"))
+                 .toString(),
+             QStringLiteral("00 : 00"));
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID")).toString(),
+             QStringLiteral("05 : 02"));
+}
+
+void TestQuestionWindow::timerCommandShowsAndStoresTheClock()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QVERIFY(action("mnuTimer")->isChecked());
+    action("mnuTimer")->trigger();
+    QVERIFY(!action("mnuTimer")->isChecked());
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select NamayesheSaat from tblTanzimat")).toInt(), 0);
+    QuestionWindow *window = startExam();
+    QVERIFY(!window->lblTimer()->isVisible());
+    action("mnuTimer")->trigger();
+    QVERIFY(window->lblTimer()->isVisible());
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select NamayesheSaat from tblTanzimat")).toInt(), 1);
+    openTopic("Hooshyari");
+    QVERIFY(!window->lblTimer()->isVisible());
+    action("mnuTimer")->trigger();
+    action("mnuTimer")->trigger();
+    QVERIFY(window->lblTimer()->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestQuestionWindow::failingInsertIsReportedAndWrittenLater()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_fixture->exec({QStringLiteral("create trigger refuse before insert on tblNatayejeAzmoonha "
+                                    "begin select raise(abort, 'database or disk is full'); end")});
+    QuestionWindow *window = startExam();
+    window->tick();
+    window->gradeExam();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(window->lblNatije()->isVisible());
+    QCOMPARE(store::pendingResultCount(), 1);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
+
+    m_fixture->exec({QStringLiteral("drop trigger refuse")});
+    startExam();
+    window->tick();
+    window->tick();
+    window->gradeExam();
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(store::pendingResultCount(), 0);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select group_concat(zamaneetmam, '|') from "
+                                                  "(select zamaneetmam from tblNatayejeAzmoonha order by ID)"))
+                 .toString(),
+             QStringLiteral("01 : 00|02 : 00"));
+
+    // Kept across a restart: written at the next start, exactly once.
+    m_fixture->exec({QStringLiteral("create trigger refuse before insert on tblNatayejeAzmoonha "
+                                    "begin select raise(abort, 'locked'); end")});
+    startExam();
+    window->gradeExam();
+    QCOMPARE(store::pendingResultCount(), 1);
+    m_fixture->exec({QStringLiteral("drop trigger refuse")});
+    QString error;
+    QVERIFY(store::flushPendingResults(&error));
+    QVERIFY(store::flushPendingResults(&error));
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 3);
+}
+
+void TestQuestionWindow::closingRestoresTheBackgroundPicture()
+{
+    m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    QPointer<QuestionWindow> guard(window);
+    m_main->windowFlags().amoozeshOpen = true;
+    QTest::keyClick(window->cmd(0), Qt::Key_Escape);
+    QTRY_VERIFY(guard.isNull());
+    QVERIFY(!m_main->windowFlags().soalatOpen);
+    QVERIFY(!m_main->picture1()->isVisible());
+    m_main->windowFlags().amoozeshOpen = false;
+    window = openTopic("Aberin");
+    QVERIFY(m_main->examState().zamanAzmoon == 0);
+    QCOMPARE(window->currentBox(), 0);
+    window->cmd(3)->click();
+    QTRY_VERIFY(m_main->picture1()->isVisible());
+}
+
+void TestQuestionWindow::emptyTopicSaysSoAndButtonsDoNothing()
+{
+    QuestionWindow *window = openTopic("Bar");
+    QCOMPARE(window->adodcSoalat()->recordCount(), 0);
+    QCOMPARE(window->lblSoorateSoal()->text(), QStringLiteral("برای این موضوع سؤالی وجود ندارد."));
+    for (int i : {0, 1, 4, 5, 6}) {
+        window->cmd(i)->click();
+    }
+    QTest::keyClick(window->cmd(0), Qt::Key_1);
+    QTest::keyClick(window->cmd(0), Qt::Key_F1);
+    QCOMPARE(window->lblRecordCount()->text(), QStringLiteral("سؤال 0 از 0"));
+    QCOMPARE(int(m_main->examState().pasokhha[0]), 0);
+}
+
+void TestQuestionWindow::largeSetKeepsEveryMark()
+{
+    m_fixture->addQuestionRange(1, 450, QStringLiteral("Rah"));
+    QuestionWindow *window = openTopic("Rah");
+    QCOMPARE(window->adodcSoalat()->recordCount(), 450);
+    window->cmd(6)->click();
+    window->markChoice(3);
+    window->cmd(1)->click();
+    window->markChoice(1);
+    window->cmd(0)->click();
+    window->cmd(6)->click();
+    QCOMPARE(window->boxColor(3), Color::Black);
+    QCOMPARE(int(m_main->examState().pasokhha[450]), 4);
+    QCOMPARE(int(m_main->examState().pasokhha[449]), 2);
+}
+
+void TestQuestionWindow::invalidRightChoiceShowsNoGreen()
+{
+    m_fixture->addQuestion(536, QStringLiteral("Bar"), 9);
+    m_fixture->exec({QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih) "
+                                    "values (537, 'Bar', 'Q', 'a', 'b', 'c', 'd', null)")});
+    QuestionWindow *window = openTopic("Bar");
+    for (int step = 0; step < 2; ++step) {
+        window->cmd(4)->click();
+        QTest::keyClick(window->cmd(0), Qt::Key_F1);
+        for (int i = 0; i < 4; ++i) {
+            QVERIFY(window->boxColor(i) != Color::Green);
+        }
+        window->cmd(5)->click();
+    }
+}
+
+void TestQuestionWindow::badPicturesAreTreatedAsMissing_data()
+{
+    QTest::addColumn<QString>("shekl");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("present") << "q0536.png" << true;
+    QTest::newRow("missing file") << "q9999.png" << false;
+    QTest::newRow("not a picture") << "notes.png" << false;
+    QTest::newRow("outside the folder") << "../outside.png" << false;
+    QTest::newRow("absolute path") << "/tmp/q0536.png" << false;
+}
+
+void TestQuestionWindow::badPicturesAreTreatedAsMissing()
+{
+    QFETCH(QString, shekl);
+    QFETCH(bool, shown);
+    m_fixture->writePicture(QStringLiteral("q0536.png"), Qt::red, QSize(200, 100));
+    m_fixture->writePicture(QStringLiteral("../outside.png"), Qt::blue);
+    QFile notes(m_fixture->systemFolder() + QStringLiteral("/notes.png"));
+    QVERIFY(notes.open(QIODevice::WriteOnly));
+    notes.write("not an image");
+    notes.close();
+    m_fixture->addQuestion(536, QStringLiteral("Bar"), 1, shekl);
+    m_fixture->addQuestion(537, QStringLiteral("Bar"), 1);
+    m_fixture->addQuestion(538, QStringLiteral("Bar"), 1, QStringLiteral("q0536.png"));
+    QuestionWindow *window = openTopic("Bar");
+    QCOMPARE(window->imageSoal()->isVisible(), shown);
+    QCOMPARE(window->lblSoorateSoal()->text(), QStringLiteral("Q-536"));
+    window->cmd(5)->click();
+    QVERIFY(!window->imageSoal()->isVisible());
+    window->cmd(5)->click();
+    QVERIFY(window->imageSoal()->isVisible());
+}
+
+void TestQuestionWindow::missingBandStartsNoExam()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_fixture->exec({QStringLiteral("delete from tblsoalat where id between 611 and 641")});
+    startExam();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("611")));
+    QVERIFY(!m_main->examState().azmoonMode);
+    QTRY_VERIFY(!m_main->loadedQuestionWindow());
+    QTRY_VERIFY(m_main->picture1()->isVisible());
+}
+
+void TestQuestionWindow::databaseErrorWhileBindingIsReported()
+{
+    m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    m_fixture->exec({QStringLiteral("alter table tblsoalat rename column Shekl to Picture")});
+    openTopic("Aberin");
+    QCOMPARE(m_messages.size(), 1);
+    QCOMPARE(window->adodcSoalat()->recordCount(), 0);
+    window->cmd(5)->click();
+    QTest::keyClick(window->cmd(0), Qt::Key_2);
+    window->cmd(3)->click();
+    QTRY_VERIFY(!m_main->loadedQuestionWindow());
+}
+
+QTEST_MAIN(TestQuestionWindow)
+#include "tst_questionwindow.moc"
