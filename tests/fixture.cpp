@@ -43,7 +43,8 @@ void Fixture::exec(const QStringList &statements)
         QVERIFY2(db.open(), qPrintable(db.lastError().text()));
         QSqlQuery query(db);
         for (const QString &statement : statements) {
-            QVERIFY2(query.exec(statement), qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
+            QVERIFY2(query.exec(statement),
+                     qPrintable(statement + QStringLiteral(": ") + query.lastError().text()));
         }
         db.close();
     }
@@ -74,7 +75,8 @@ static QString sqlValue(const QVariant &value)
         return QStringLiteral("null");
     }
     if (value.typeId() == QMetaType::QString) {
-        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+        return QLatin1Char('\'') + value.toString().replace(QLatin1Char('\''), QStringLiteral("''")) +
+               QLatin1Char('\'');
     }
     return value.toString();
 }
@@ -89,8 +91,9 @@ void Fixture::createDatabase(const QVariant &music, const QVariant &namayesheSaa
 
 void Fixture::addQuestion(int id, const QString &topic, int gSahih, const QVariant &shekl)
 {
-    exec({QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) values "
-                         "(%1, '%2', 'Q-%1', 'G1-%1', 'G2-%1', 'G3-%1', 'G4-%1', %3, %4)")
+    exec({QStringLiteral(
+              "insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) values "
+              "(%1, '%2', 'Q-%1', 'G1-%1', 'G2-%1', 'G3-%1', 'G4-%1', %3, %4)")
               .arg(id)
               .arg(topic)
               .arg(gSahih)
@@ -101,11 +104,12 @@ void Fixture::addQuestionRange(int first, int last, const QString &topic)
 {
     QStringList statements{QStringLiteral("begin")};
     for (int id = first; id <= last; ++id) {
-        statements.append(QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, "
-                                         "Shekl) values (%1, '%2', 'Q-%1', 'G1-%1', 'G2-%1', 'G3-%1', 'G4-%1', %3, null)")
-                              .arg(id)
-                              .arg(topic)
-                              .arg(id % 4 + 1));
+        statements.append(
+            QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, "
+                           "Shekl) values (%1, '%2', 'Q-%1', 'G1-%1', 'G2-%1', 'G3-%1', 'G4-%1', %3, null)")
+                .arg(id)
+                .arg(topic)
+                .arg(id % 4 + 1));
     }
     statements.append(QStringLiteral("commit"));
     exec(statements);

@@ -29,7 +29,8 @@ public:
     // A question row with four choices "G1-<id>" ... and the given right choice and picture.
     void addQuestion(int id, const QString &topic, int gSahih, const QVariant &shekl = QVariant());
     void addQuestionRange(int first, int last, const QString &topic);
-    void addPage(int topic, int page, const QString &title, const QString &text, const QVariant &image = QVariant());
+    void addPage(int topic, int page, const QString &title, const QString &text,
+                 const QVariant &image = QVariant());
 
     // Writes a picture file into the system folder.
     void writePicture(const QString &name, const QColor &color, const QSize &size = QSize(40, 30));

@@ -165,20 +165,23 @@ void TestAzmoon::gradingCountsAndWordsTheVerdict_data()
     QTest::addColumn<QList<int>>("counts");
     const QString pass = QStringLiteral("قبول");
     const QString fail = QStringLiteral("مردود");
-    QTest::newRow("none") << QList<int>() << QList<int>() << QStringLiteral("تبريك! شما بدون خطا در آزمون قبول شديد")
-                          << pass << QList<int>{30, 0, 0};
+    QTest::newRow("none") << QList<int>() << QList<int>()
+                          << QStringLiteral("تبريك! شما بدون خطا در آزمون قبول شديد") << pass
+                          << QList<int>{30, 0, 0};
     QTest::newRow("one wrong") << QList<int>{9} << QList<int>()
-                               << QStringLiteral("شما با 1 خطا در آزمون قبول شديد پاسخ سؤال 9 صحيح نميباشد") << pass
-                               << QList<int>{29, 1, 0};
+                               << QStringLiteral("شما با 1 خطا در آزمون قبول شديد پاسخ سؤال 9 صحيح نميباشد")
+                               << pass << QList<int>{29, 1, 0};
     QTest::newRow("two") << QList<int>{17} << QList<int>{5}
-                         << QStringLiteral("شما با 2 خطا در آزمون قبول شديد پاسخ سؤالات 5 و 17 صحيح نميباشد") << pass
-                         << QList<int>{28, 1, 1};
-    QTest::newRow("three missing") << QList<int>() << QList<int>{1, 2, 30}
-                                   << QStringLiteral("شما با 3 خطا در آزمون قبول شديد پاسخ سؤالات 1 و 2 و 30 صحيح نميباشد")
-                                   << pass << QList<int>{27, 0, 3};
-    QTest::newRow("four fails") << QList<int>{3, 4} << QList<int>{11, 12}
-                                << QStringLiteral("شما با 4 خطا در آزمون مردود شديد پاسخ سؤالات 3 و 4 و 11 و 12 صحيح نميباشد")
-                                << fail << QList<int>{26, 2, 2};
+                         << QStringLiteral("شما با 2 خطا در آزمون قبول شديد پاسخ سؤالات 5 و 17 صحيح نميباشد")
+                         << pass << QList<int>{28, 1, 1};
+    QTest::newRow("three missing")
+        << QList<int>() << QList<int>{1, 2, 30}
+        << QStringLiteral("شما با 3 خطا در آزمون قبول شديد پاسخ سؤالات 1 و 2 و 30 صحيح نميباشد") << pass
+        << QList<int>{27, 0, 3};
+    QTest::newRow("four fails")
+        << QList<int>{3, 4} << QList<int>{11, 12}
+        << QStringLiteral("شما با 4 خطا در آزمون مردود شديد پاسخ سؤالات 3 و 4 و 11 و 12 صحيح نميباشد") << fail
+        << QList<int>{26, 2, 2};
     QList<int> everything;
     QStringList numbers;
     for (int k = 1; k <= 30; ++k) {
@@ -186,8 +189,9 @@ void TestAzmoon::gradingCountsAndWordsTheVerdict_data()
         numbers << QString::number(k);
     }
     QTest::newRow("no mark at all") << QList<int>() << everything
-                                    << QStringLiteral("شما با 30 خطا در آزمون مردود شديد پاسخ سؤالات ")
-                                           + numbers.join(QStringLiteral(" و ")) + QStringLiteral(" صحيح نميباشد")
+                                    << QStringLiteral("شما با 30 خطا در آزمون مردود شديد پاسخ سؤالات ") +
+                                           numbers.join(QStringLiteral(" و ")) +
+                                           QStringLiteral(" صحيح نميباشد")
                                     << fail << QList<int>{0, 0, 30};
 }
 
@@ -228,13 +232,20 @@ void TestAzmoon::clockTicksGiveTheWorkedValues_data()
     QTest::addColumn<QString>("timer");
     QTest::addColumn<QString>("elapsed");
     QTest::addColumn<bool>("timeIsUp");
-    QTest::newRow("1") << 1 << "14 : 59" << "01 : 00" << false;
-    QTest::newRow("59") << 59 << "14 : 01" << "59 : 00" << false;
-    QTest::newRow("60") << 60 << "14 : 00" << "00 : 01" << false;
-    QTest::newRow("125") << 125 << "12 : 55" << "05 : 02" << false;
-    QTest::newRow("899") << 899 << "00 : 01" << "59 : 14" << false;
-    QTest::newRow("900") << 900 << "00 : 00" << "00 : 15" << true;
-    QTest::newRow("before the first tick") << 0 << "15 : 00" << "00 : 00" << true;
+    QTest::newRow("1") << 1 << "14 : 59"
+                       << "01 : 00" << false;
+    QTest::newRow("59") << 59 << "14 : 01"
+                        << "59 : 00" << false;
+    QTest::newRow("60") << 60 << "14 : 00"
+                        << "00 : 01" << false;
+    QTest::newRow("125") << 125 << "12 : 55"
+                         << "05 : 02" << false;
+    QTest::newRow("899") << 899 << "00 : 01"
+                         << "59 : 14" << false;
+    QTest::newRow("900") << 900 << "00 : 00"
+                         << "00 : 15" << true;
+    QTest::newRow("before the first tick") << 0 << "15 : 00"
+                                           << "00 : 00" << true;
 }
 
 void TestAzmoon::clockTicksGiveTheWorkedValues()
@@ -253,10 +264,14 @@ void TestAzmoon::filterAlnumKeepsDigitsAndLatinLetters_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("number") << "12)" << "12";
-    QTest::newRow("blanks") << "  7) " << "7";
-    QTest::newRow("letters") << "a-b c1" << "ABC1";
-    QTest::newRow("persian digits are not kept") << "۱۲)" << "";
+    QTest::newRow("number") << "12)"
+                            << "12";
+    QTest::newRow("blanks") << "  7) "
+                            << "7";
+    QTest::newRow("letters") << "a-b c1"
+                             << "ABC1";
+    QTest::newRow("persian digits are not kept") << "۱۲)"
+                                                 << "";
 }
 
 void TestAzmoon::filterAlnumKeepsDigitsAndLatinLetters()

@@ -33,7 +33,8 @@ QString TestContentTool::write(const QString &name, const QString &text)
     return path;
 }
 
-static const QString GoodPage = QStringLiteral("---\npage: 1\ntitle: ایست\ntext:\nایست کامل لازم است.\n\nبند دوم.\n");
+static const QString GoodPage =
+    QStringLiteral("---\npage: 1\ntitle: ایست\ntext:\nایست کامل لازم است.\n\nبند دوم.\n");
 
 void TestContentTool::acceptsAWellFormedTopic()
 {
@@ -55,12 +56,13 @@ void TestContentTool::rejectsFaultyTrainingFiles_data()
     QTest::newRow("duplicate page") << "topic: 2\n" + GoodPage + GoodPage << 10 << "already used";
     QTest::newRow("empty title") << "topic: 2\n---\npage: 1\ntitle:\ntext:\nمتن\n" << 4 << "'title'";
     QTest::newRow("empty text") << "topic: 2\n---\npage: 1\ntitle: عنوان\ntext:\n\n" << 5 << "'text'";
-    QTest::newRow("latin title") << "topic: 2\n---\npage: 1\ntitle: Stop sign\ntext:\nمتن\n" << 4 << "Persian";
+    QTest::newRow("latin title") << "topic: 2\n---\npage: 1\ntitle: Stop sign\ntext:\nمتن\n"
+                                 << 4 << "Persian";
     QTest::newRow("arabic yeh") << "topic: 2\n---\npage: 1\ntitle: عنوان\ntext:\nراهنمايي\n" << 5 << "U+064A";
-    QTest::newRow("path in image") << "topic: 2\n---\npage: 1\ntitle: عنوان\nimage: ../x.svg\ntext:\nمتن\n" << 5
-                                   << "bare file name";
-    QTest::newRow("unknown key") << "topic: 2\n---\npage: 1\ntitel: عنوان\ntitle: عنوان\ntext:\nمتن\n" << 4
-                                 << "unknown field";
+    QTest::newRow("path in image") << "topic: 2\n---\npage: 1\ntitle: عنوان\nimage: ../x.svg\ntext:\nمتن\n"
+                                   << 5 << "bare file name";
+    QTest::newRow("unknown key") << "topic: 2\n---\npage: 1\ntitel: عنوان\ntitle: عنوان\ntext:\nمتن\n"
+                                 << 4 << "unknown field";
 }
 
 void TestContentTool::rejectsFaultyTrainingFiles()
@@ -80,7 +82,8 @@ void TestContentTool::rejectsFaultyTrainingFiles()
 static QString question(int id, const QString &answer = QStringLiteral("2"), const QString &text = QString(),
                         const QString &extra = QString())
 {
-    return QStringLiteral("---\nid: %1\nquestion: %2\n1: گزینه یک\n2: گزینه دو\n3: گزینه سه\n4: گزینه چهار\nanswer: %3\n%4")
+    return QStringLiteral("---\nid: %1\nquestion: %2\n1: گزینه یک\n2: گزینه دو\n3: گزینه سه\n4: گزینه "
+                          "چهار\nanswer: %3\n%4")
         .arg(id)
         .arg(text.isEmpty() ? QStringLiteral("پرسش شماره %1؟").arg(id) : text, answer, extra);
 }
@@ -94,28 +97,31 @@ void TestContentTool::rejectsFaultyQuestions_data()
     for (int id = 536; id <= 558; ++id) {
         complete += question(id);
     }
-    auto with = [&complete](const QString &from, const QString &to) { return QString(complete).replace(from, to); };
+    auto with = [&complete](const QString &from, const QString &to) {
+        return QString(complete).replace(from, to);
+    };
     QTest::newRow("complete set passes") << bar + complete << "";
     QTest::newRow("unknown topic") << "topic: Tablo2\n" + question(1) << "unknown question topic";
     QTest::newRow("id outside range") << bar + complete + question(559) << "536 to 558";
     QTest::newRow("id twice") << bar + complete + question(540, "1", "پرسش دیگر؟") << "already used";
     QTest::newRow("missing id") << bar + with("id: 550\n", "id: 536\n") << "missing ids: 550";
-    QTest::newRow("answer out of range") << bar + complete + question(558, "5", "پرسش تازه؟").replace("id: 558", "id: 557")
-                                         << "answer must be";
+    QTest::newRow("answer out of range")
+        << bar + complete + question(558, "5", "پرسش تازه؟").replace("id: 558", "id: 557")
+        << "answer must be";
     QTest::newRow("same text twice") << bar + with("پرسش شماره 540؟", "پرسش شماره 541؟")
                                      << "the same question text";
     QTest::newRow("duplicate choice") << bar + with("3: گزینه سه\n4: گزینه چهار\nanswer: 2\n---\nid: 537",
-                                                                "3: گزینه دو\n4: گزینه چهار\nanswer: 2\n---\nid: 537")
+                                                    "3: گزینه دو\n4: گزینه چهار\nanswer: 2\n---\nid: 537")
                                       << "repeats an earlier choice";
     QTest::newRow("missing choice") << bar + with("4: گزینه چهار\nanswer: 2\n---\nid: 537",
-                                                              "answer: 2\n---\nid: 537")
+                                                  "answer: 2\n---\nid: 537")
                                     << "'4'";
-    QTest::newRow("missing picture file") << bar + with("answer: 2\n---\nid: 537",
-                                                                    "answer: 2\npicture: q0536.svg\n---\nid: 537")
-                                          << "picture file not found";
-    QTest::newRow("picture with folder") << bar + with("answer: 2\n---\nid: 537",
-                                                                   "answer: 2\npicture: a/q0536.svg\n---\nid: 537")
-                                         << "bare file name";
+    QTest::newRow("missing picture file")
+        << bar + with("answer: 2\n---\nid: 537", "answer: 2\npicture: q0536.svg\n---\nid: 537")
+        << "picture file not found";
+    QTest::newRow("picture with folder")
+        << bar + with("answer: 2\n---\nid: 537", "answer: 2\npicture: a/q0536.svg\n---\nid: 537")
+        << "bare file name";
 }
 
 void TestContentTool::rejectsFaultyQuestions()

@@ -138,13 +138,14 @@ void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
     QuestionWindow *window = openTopic("Aberin");
     QVERIFY(window);
     const auto order = m_main->examState().choiceOrder;
-    QCOMPARE(window->adodcSoalat()->recordSource(),
-             QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4,"
-                            "G_Sahih,Shekl from tblsoalat where [noesoal]='Aberin'")
-                 .arg(order[1])
-                 .arg(order[2])
-                 .arg(order[3])
-                 .arg(order[4]));
+    QCOMPARE(
+        window->adodcSoalat()->recordSource(),
+        QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4,"
+                       "G_Sahih,Shekl from tblsoalat where [noesoal]='Aberin'")
+            .arg(order[1])
+            .arg(order[2])
+            .arg(order[3])
+            .arg(order[4]));
     QCOMPARE(window->windowTitle(), QStringLiteral("سؤالات"));
     QCOMPARE(window->lblOnvan()->text(), QStringLiteral("سؤالات مربوط به عابرين پياده"));
     QCOMPARE(window->lblRecordCount()->text(), QStringLiteral("سؤال 1 از 3"));
@@ -331,8 +332,10 @@ void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
     window->cmd(2)->click();
     QVERIFY(window->lblNatije()->text().startsWith(QStringLiteral("شما با 28 خطا")));
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
-    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam||'|'||dorost||'|'||nadorost||'|'||bijavab||'|'||natije "
-                                                  "from tblNatayejeAzmoonha"))
+    QCOMPARE(m_fixture
+                 ->queryValue(QStringLiteral(
+                     "select zamaneetmam||'|'||dorost||'|'||nadorost||'|'||bijavab||'|'||natije "
+                     "from tblNatayejeAzmoonha"))
                  .toString(),
              QStringLiteral("02 : 00|2|1|27|مردود"));
     // Grading runs once: F2, the button and the clock are closed now; later marks change nothing.
@@ -340,10 +343,12 @@ void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
     window->cmd(2)->click();
     window->markChoice(0);
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
-    const int firstId = m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt();
+    const int firstId =
+        m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt();
     startExam();
     window->gradeExam();
-    QCOMPARE(m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt(), firstId + 1);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toInt(),
+             firstId + 1);
 }
 
 void TestQuestionWindow::examEndsAfterNineHundredTicks()
@@ -381,10 +386,12 @@ void TestQuestionWindow::earlyGradingStoresNoEarlierTime()
     window->gradeExam();
     startExam();
     window->gradeExam();
-    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID desc"))
+    QCOMPARE(
+        m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID desc"))
+            .toString(),
+        QStringLiteral("00 : 00"));
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID"))
                  .toString(),
-             QStringLiteral("00 : 00"));
-    QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha order by ID")).toString(),
              QStringLiteral("05 : 02"));
 }
 
@@ -428,8 +435,9 @@ void TestQuestionWindow::failingInsertIsReportedAndWrittenLater()
     window->gradeExam();
     QCOMPARE(m_messages.size(), 1);
     QCOMPARE(store::pendingResultCount(), 0);
-    QCOMPARE(m_fixture->queryValue(QStringLiteral("select group_concat(zamaneetmam, '|') from "
-                                                  "(select zamaneetmam from tblNatayejeAzmoonha order by ID)"))
+    QCOMPARE(m_fixture
+                 ->queryValue(QStringLiteral("select group_concat(zamaneetmam, '|') from "
+                                             "(select zamaneetmam from tblNatayejeAzmoonha order by ID)"))
                  .toString(),
              QStringLiteral("01 : 00|02 : 00"));
 
@@ -497,8 +505,9 @@ void TestQuestionWindow::largeSetKeepsEveryMark()
 void TestQuestionWindow::invalidRightChoiceShowsNoGreen()
 {
     m_fixture->addQuestion(536, QStringLiteral("Bar"), 9);
-    m_fixture->exec({QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih) "
-                                    "values (537, 'Bar', 'Q', 'a', 'b', 'c', 'd', null)")});
+    m_fixture->exec(
+        {QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih) "
+                        "values (537, 'Bar', 'Q', 'a', 'b', 'c', 'd', null)")});
     QuestionWindow *window = openTopic("Bar");
     for (int step = 0; step < 2; ++step) {
         window->cmd(4)->click();

@@ -56,12 +56,18 @@ void TestStartup::badDatabasesStopWithOneClearMessage_data()
 {
     QTest::addColumn<QString>("damage");
     QTest::addColumn<QString>("expectedWords");
-    QTest::newRow("missing file") << "none" << "پیدا نشد";
-    QTest::newRow("not a database") << "text" << "پایگاه داده برنامه نیست";
-    QTest::newRow("missing table") << "drop table tblsoalat" << "tblsoalat";
-    QTest::newRow("missing results table") << "drop table tblNatayejeAzmoonha" << "tblNatayejeAzmoonha";
-    QTest::newRow("missing field") << "alter table tblTanzimat rename column NamayesheSaat to Other" << "NamayesheSaat";
-    QTest::newRow("empty settings") << "delete from tblTanzimat" << "هیچ سطری ندارد";
+    QTest::newRow("missing file") << "none"
+                                  << "پیدا نشد";
+    QTest::newRow("not a database") << "text"
+                                    << "پایگاه داده برنامه نیست";
+    QTest::newRow("missing table") << "drop table tblsoalat"
+                                   << "tblsoalat";
+    QTest::newRow("missing results table") << "drop table tblNatayejeAzmoonha"
+                                           << "tblNatayejeAzmoonha";
+    QTest::newRow("missing field") << "alter table tblTanzimat rename column NamayesheSaat to Other"
+                                   << "NamayesheSaat";
+    QTest::newRow("empty settings") << "delete from tblTanzimat"
+                                    << "هیچ سطری ندارد";
 }
 
 void TestStartup::badDatabasesStopWithOneClearMessage()
@@ -126,7 +132,8 @@ void TestStartup::installationNeverOverwritesAFile()
     learner.writePicture(QStringLiteral("a.png"), Qt::blue);
     const QByteArray ownPicture = digest(learner.systemFolder() + QStringLiteral("/a.png"));
     QString error;
-    QVERIFY2(store::installContent(delivered.systemFolder(), learner.systemFolder(), &error), qPrintable(error));
+    QVERIFY2(store::installContent(delivered.systemFolder(), learner.systemFolder(), &error),
+             qPrintable(error));
     QCOMPARE(digest(learner.systemFolder() + QStringLiteral("/a.png")), ownPicture);
     QCOMPARE(digest(learner.databasePath()), digest(delivered.databasePath()));
 

@@ -42,9 +42,11 @@ void TestStore::parsesConnectionStrings_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<bool>("ok");
     QTest::addColumn<QString>("dataSource");
-    QTest::newRow("plain") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/system16" << true << "/a/system16";
+    QTest::newRow("plain") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/a/system16" << true
+                           << "/a/system16";
     QTest::newRow("path with blanks and semicolon")
-        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/my files/a;b/system16" << true << "/my files/a;b/system16";
+        << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=/my files/a;b/system16" << true
+        << "/my files/a;b/system16";
     QTest::newRow("case of keys") << "provider=microsoft.jet.oledb.4.0;data source=/x" << true << "/x";
     QTest::newRow("other provider") << "Provider=SQLOLEDB;Data Source=/x" << false << "";
     QTest::newRow("no provider") << "Data Source=/x" << false << "";
@@ -71,8 +73,10 @@ void TestStore::databasePathFollowsXdgDataHome_data()
 {
     QTest::addColumn<QString>("dataHome");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("set") << "/srv/learner" << "/srv/learner/zelvar/system16";
-    QTest::newRow("trailing separator") << "/srv/learner/" << "/srv/learner/zelvar/system16";
+    QTest::newRow("set") << "/srv/learner"
+                         << "/srv/learner/zelvar/system16";
+    QTest::newRow("trailing separator") << "/srv/learner/"
+                                        << "/srv/learner/zelvar/system16";
     QTest::newRow("unset") << "" << QDir::homePath() + "/.local/share/zelvar/system16";
     QTest::newRow("relative is ignored") << "rel/dir" << QDir::homePath() + "/.local/share/zelvar/system16";
     QTest::newRow("too long") << "/" + QString(260, QLatin1Char('a')) << "";
@@ -98,14 +102,22 @@ void TestStore::picturePathAcceptsOnlyBareNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("bare") << "q0001.svg" << "/f/q0001.svg";
-    QTest::newRow("blank around") << " a.png " << "/f/a.png";
-    QTest::newRow("empty") << "" << "";
-    QTest::newRow("parent") << ".." << "";
-    QTest::newRow("path") << "../secret" << "";
-    QTest::newRow("absolute") << "/etc/passwd" << "";
-    QTest::newRow("backslash") << "..\\x.png" << "";
-    QTest::newRow("drive") << "C:x.png" << "";
+    QTest::newRow("bare") << "q0001.svg"
+                          << "/f/q0001.svg";
+    QTest::newRow("blank around") << " a.png "
+                                  << "/f/a.png";
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("parent") << ".."
+                            << "";
+    QTest::newRow("path") << "../secret"
+                          << "";
+    QTest::newRow("absolute") << "/etc/passwd"
+                              << "";
+    QTest::newRow("backslash") << "..\\x.png"
+                               << "";
+    QTest::newRow("drive") << "C:x.png"
+                           << "";
 }
 
 void TestStore::picturePathAcceptsOnlyBareNames()
@@ -158,7 +170,8 @@ void TestStore::statementRecordsetReadsFirstFieldOfFirstRow()
 {
     Fixture fixture;
     fixture.createDatabase(-1, 0);
-    const store::StatementRecordset music(QStringLiteral("select Music from tblTanzimat"), store::connectionString());
+    const store::StatementRecordset music(QStringLiteral("select Music from tblTanzimat"),
+                                          store::connectionString());
     QVERIFY2(music.ok(), qPrintable(music.errorText()));
     QVERIFY(music.hasRow());
     QVERIFY(store::toBoolean(music.firstField()));
@@ -176,18 +189,21 @@ void TestStore::settingsUpdateWritesEveryRow()
                                            store::connectionString());
     QVERIFY2(update.ok(), qPrintable(update.errorText()));
     QVERIFY(!update.hasRow());
-    QCOMPARE(fixture.queryValue(QStringLiteral("select count(*) from tblTanzimat where Music <> 0")).toInt(), 2);
+    QCOMPARE(fixture.queryValue(QStringLiteral("select count(*) from tblTanzimat where Music <> 0")).toInt(),
+             2);
 }
 
 void TestStore::statementRecordsetReportsErrors()
 {
     Fixture fixture;
     fixture.createDatabase();
-    const store::StatementRecordset missing(QStringLiteral("select x from tblNothing"), store::connectionString());
+    const store::StatementRecordset missing(QStringLiteral("select x from tblNothing"),
+                                            store::connectionString());
     QVERIFY(!missing.ok());
     QVERIFY(!missing.errorText().isEmpty());
     fixture.exec({QStringLiteral("delete from tblTanzimat")});
-    const store::StatementRecordset empty(QStringLiteral("select Music from tblTanzimat"), store::connectionString());
+    const store::StatementRecordset empty(QStringLiteral("select Music from tblTanzimat"),
+                                          store::connectionString());
     QVERIFY(empty.ok());
     QVERIFY(!empty.hasRow());
 }
@@ -195,7 +211,8 @@ void TestStore::statementRecordsetReportsErrors()
 static void bindQuestions(store::DataControl &control, const QString &where = QString())
 {
     control.setConnectionString(store::connectionString());
-    control.setRecordSource(QStringLiteral("select [sooratesoal],[G1] as expG2,G_Sahih,Shekl from tblsoalat") + where);
+    control.setRecordSource(
+        QStringLiteral("select [sooratesoal],[G1] as expG2,G_Sahih,Shekl from tblsoalat") + where);
     QVERIFY2(control.refresh(), qPrintable(control.errorText()));
 }
 
@@ -319,10 +336,11 @@ void TestStore::tableCommandReadsTheWholeTable()
 {
     Fixture fixture;
     fixture.createDatabase();
-    fixture.exec({QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
-                                 "values ('05 : 02',27,2,1,'x')"),
-                  QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
-                                 "values ('00 : 15',10,10,10,'y')")});
+    fixture.exec(
+        {QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
+                        "values ('05 : 02',27,2,1,'x')"),
+         QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
+                        "values ('00 : 15',10,10,10,'y')")});
     store::DataControl control;
     control.setConnectionString(store::connectionString());
     control.setCommandType(store::DataControl::CommandType::Table);

@@ -70,8 +70,8 @@ QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &
 
 QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition)
 {
-    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat where ") + condition
-           + QStringLiteral(" order by id;");
+    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat where ") + condition +
+           QStringLiteral(" order by id;");
 }
 
 ExamDraw drawExam(RandomSource &random, const QSet<int> &existingIds)
@@ -100,7 +100,8 @@ ExamDraw drawExam(RandomSource &random, const QSet<int> &existingIds)
     return draw;
 }
 
-std::array<quint8, ExamState::ExamQuestions + 1> answerKey(store::Cursor &cursor, const std::array<quint8, 5> &order)
+std::array<quint8, ExamState::ExamQuestions + 1> answerKey(store::Cursor &cursor,
+                                                           const std::array<quint8, 5> &order)
 {
     std::array<quint8, ExamState::ExamQuestions + 1> key{};
     cursor.moveFirst();
@@ -142,21 +143,21 @@ Grade grade(const ExamState &state)
         result.sentence = QStringLiteral("تبريك! شما بدون خطا در آزمون قبول شديد");
         break;
     case 1:
-        result.sentence = QStringLiteral("شما با 1 خطا در آزمون قبول شديد ") + QStringLiteral("پاسخ سؤال ")
-                          + result.errorList + notRight;
+        result.sentence = QStringLiteral("شما با 1 خطا در آزمون قبول شديد ") + QStringLiteral("پاسخ سؤال ") +
+                          result.errorList + notRight;
         break;
     case 2:
-        result.sentence = QStringLiteral("شما با 2 خطا در آزمون قبول شديد ") + QStringLiteral("پاسخ سؤالات ")
-                          + result.errorList + notRight;
+        result.sentence = QStringLiteral("شما با 2 خطا در آزمون قبول شديد ") +
+                          QStringLiteral("پاسخ سؤالات ") + result.errorList + notRight;
         break;
     case 3:
-        result.sentence = QStringLiteral("شما با 3 خطا در آزمون قبول شديد ") + QStringLiteral("پاسخ سؤالات ")
-                          + result.errorList + notRight;
+        result.sentence = QStringLiteral("شما با 3 خطا در آزمون قبول شديد ") +
+                          QStringLiteral("پاسخ سؤالات ") + result.errorList + notRight;
         break;
     default:
-        result.sentence = QStringLiteral("شما با ") + QString::number(result.errors)
-                          + QStringLiteral(" خطا در آزمون مردود شديد ") + QStringLiteral("پاسخ سؤالات ")
-                          + result.errorList + notRight;
+        result.sentence = QStringLiteral("شما با ") + QString::number(result.errors) +
+                          QStringLiteral(" خطا در آزمون مردود شديد ") + QStringLiteral("پاسخ سؤالات ") +
+                          result.errorList + notRight;
         result.verdict = QStringLiteral("مردود");
         break;
     }
@@ -172,7 +173,8 @@ Tick tick(int elapsedSeconds)
 {
     const int n = elapsedSeconds;
     Tick result;
-    result.timerCaption = twoDigits((ExamSeconds - n) / 60) + QStringLiteral(" : ") + twoDigits((ExamSeconds - n) % 60);
+    result.timerCaption =
+        twoDigits((ExamSeconds - n) / 60) + QStringLiteral(" : ") + twoDigits((ExamSeconds - n) % 60);
     result.zamanText = twoDigits(n % 60) + QStringLiteral(" : ") + twoDigits(n / 60);
     result.timeIsUp = n % ExamSeconds == 0;
     return result;
@@ -182,7 +184,8 @@ QString filterAlnum(const QString &text)
 {
     QString result;
     for (const QChar c : text.trimmed().toUpper()) {
-        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
+        if ((c >= QLatin1Char('0') && c <= QLatin1Char('9')) ||
+            (c >= QLatin1Char('A') && c <= QLatin1Char('Z'))) {
             result.append(c);
         }
     }

@@ -42,14 +42,14 @@ QString examRecordSource(const std::array<quint8, 5> &order, const QString &cond
 
 // The first id of each of the 30 bands, and one past the last id of band 30.
 inline constexpr std::array<qint16, 32> AzmoonBounds{0,   1,   60,  75,  90,  105, 120, 135, 150, 165, 180,
-                                                      200, 220, 240, 260, 280, 307, 330, 353, 376, 399, 423,
-                                                      446, 467, 490, 513, 536, 559, 583, 611, 642, 667};
+                                                     200, 220, 240, 260, 280, 307, 330, 353, 376, 399, 423,
+                                                     446, 467, 490, 513, 536, 559, 583, 611, 642, 667};
 
 struct ExamDraw
 {
     std::array<int, ExamState::ExamQuestions + 1> ids{}; // ids[k]: the question of band k
-    QString condition;                                 // "ID=7 Or ID=64 Or ..."
-    int emptyBand = 0;                                 // the first band without any question, or 0
+    QString condition;                                   // "ID=7 Or ID=64 Or ..."
+    int emptyBand = 0;                                   // the first band without any question, or 0
 };
 
 // Draws one id from each band, uniform over the ids that exist in it (over the whole band when
@@ -67,9 +67,9 @@ struct Grade
     int wrong = 0;
     int unanswered = 0;
     int errors = 0;
-    QString errorList;  // "5 و 17"
-    QString sentence;   // the verdict line shown under the questions
-    QString verdict;    // "قبول" or "مردود"
+    QString errorList; // "5 و 17"
+    QString sentence;  // the verdict line shown under the questions
+    QString verdict;   // "قبول" or "مردود"
 };
 
 Grade grade(const ExamState &state);

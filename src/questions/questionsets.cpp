@@ -79,7 +79,10 @@ void showSoalat(MainWindow &main, const QString &topicTitle, const QString &wher
     window->whitenBoxes();
     if (!bound) {
         qCWarning(lcQuestions) << "practice set not read:" << window->adodcSoalat()->errorText();
-        tellLearner(window, QStringLiteral("سؤال‌های این موضوع از پایگاه داده خوانده نشد."));
+        tellLearner(
+            window,
+            QStringLiteral(
+                "سؤال‌های این موضوع از پایگاه داده خوانده نشد."));
     }
 }
 
@@ -114,11 +117,13 @@ bool startAzmoon(MainWindow &main)
     QString error;
     if (!readQuestionIds(&ids, &error)) {
         qCWarning(lcQuestions) << "question ids not read:" << error;
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز نشد."));
+        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز "
+                                       "نشد."));
     }
     const azmoon::ExamDraw draw = azmoon::drawExam(main.random(), ids);
     if (draw.emptyBand != 0) {
-        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون (شماره‌های %2 تا %3) سؤالی "
+        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون (شماره‌های %2 "
+                                       "تا %3) سؤالی "
                                        "نیست؛ آزمون آغاز نشد.")
                             .arg(draw.emptyBand)
                             .arg(azmoon::AzmoonBounds[draw.emptyBand])
@@ -128,7 +133,8 @@ bool startAzmoon(MainWindow &main)
     const bool bound = window->bindSet(azmoon::examRecordSource(state.choiceOrder, draw.condition));
     if (!bound || window->adodcSoalat()->recordCount() != ExamState::ExamQuestions) {
         qCWarning(lcQuestions) << "exam set not read:" << window->adodcSoalat()->errorText();
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز نشد."));
+        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز "
+                                       "نشد."));
     }
     store::Cursor clone = window->adodcSoalat()->clone();
     state.pasokheSahih = azmoon::answerKey(clone, state.choiceOrder);
@@ -158,9 +164,11 @@ void tashihAzmoon(QuestionWindow &window, ExamState &state)
     QString error;
     if (!store::storeResult(row, &error)) {
         qCWarning(lcQuestions) << "result not stored:" << error;
-        tellLearner(&window, QStringLiteral("نتیجه این آزمون اکنون در پایگاه داده ذخیره نشد (پایگاه داده فقط‌خواندنی، "
-                                            "قفل یا پر است). نتیجه نگه داشته شده و به محض اینکه پایگاه داده آن را "
-                                            "بپذیرد، ذخیره می‌شود."));
+        tellLearner(&window,
+                    QStringLiteral("نتیجه این آزمون اکنون در پایگاه داده ذخیره نشد (پایگاه داده "
+                                   "فقط‌خواندنی، "
+                                   "قفل یا پر است). نتیجه نگه داشته شده و به محض اینکه پایگاه داده آن را "
+                                   "بپذیرد، ذخیره می‌شود."));
     }
 }
 
@@ -173,13 +181,15 @@ void toggleTimer(MainWindow &main)
             window->lblTimer()->setVisible(timer->isChecked());
         }
     }
-    const store::StatementRecordset update(QStringLiteral("update tblTanzimat set [NamayesheSaat]=")
-                                               + (timer->isChecked() ? QStringLiteral("True") : QStringLiteral("False")),
-                                           store::connectionString());
+    const store::StatementRecordset update(
+        QStringLiteral("update tblTanzimat set [NamayesheSaat]=") +
+            (timer->isChecked() ? QStringLiteral("True") : QStringLiteral("False")),
+        store::connectionString());
     if (!update.ok()) {
         qCWarning(lcQuestions) << "timer setting not stored:" << update.errorText();
-        tellLearner(&main, QStringLiteral("تنظیم نمایش تایمر در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا "
-                                          "برقرار می‌ماند."));
+        tellLearner(&main,
+                    QStringLiteral("تنظیم نمایش تایمر در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا "
+                                   "برقرار می‌ماند."));
     }
 }
 

@@ -72,8 +72,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const
 }
 
 const char *const ButtonCaptions[7] = {
-    "|<-- اولين (Home)", "<-- قبلي (Page Up)",  "تصحيح آزمون (F2)", "بازگشت (Esc)",
-    "مشاهده جواب (F1)", "بعدي --> (Page Down)", "آخرين -->| (End)",
+    "|<-- اولين (Home)", "<-- قبلي (Page Up)",   "تصحيح آزمون (F2)", "بازگشت (Esc)",
+    "مشاهده جواب (F1)",  "بعدي --> (Page Down)", "آخرين -->| (End)",
 };
 } // namespace
 
@@ -119,16 +119,17 @@ QuestionWindow::~QuestionWindow()
 
 void QuestionWindow::createControls()
 {
-    m_lblOnvan = makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true),
-                           QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
+    m_lblOnvan =
+        makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true),
+                  QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
     m_lblSoorateSoal = makeLabel(this, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
                                  QStringLiteral("background-color: #A3C1E0; color: palette(button-text);"),
                                  Qt::AlignRight | Qt::AlignAbsolute);
     m_lblSoorateSoal->setWordWrap(true);
     m_lblSoorateSoal->setText(QStringLiteral("Label1"));
-    m_lblShomareSoal = makeLabel(this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
-                                 QStringLiteral("background-color: #A3C1E0; color: #356246;"),
-                                 Qt::AlignLeft | Qt::AlignAbsolute);
+    m_lblShomareSoal = makeLabel(
+        this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
+        QStringLiteral("background-color: #A3C1E0; color: #356246;"), Qt::AlignLeft | Qt::AlignAbsolute);
     for (int i = 0; i < 4; ++i) {
         m_lblG[i] = makeLabel(this, QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
                               QStringLiteral("background-color: #A3C1E0; color: #000080;"),
@@ -146,15 +147,17 @@ void QuestionWindow::createControls()
     m_imageSoal->setAlignment(Qt::AlignCenter);
     m_imageSoal->setStyleSheet(QStringLiteral("background-color: palette(base);"));
     m_imageSoal->hide();
-    m_lblRecordCount = makeLabel(this, QStringLiteral("lblRecordCount"), fonts::make("B Nazanin", 18, true),
-                                 QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
+    m_lblRecordCount =
+        makeLabel(this, QStringLiteral("lblRecordCount"), fonts::make("B Nazanin", 18, true),
+                  QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
     m_lblNatije = makeLabel(this, QStringLiteral("lblNatije"), fonts::make("Tahoma", 8.25),
                             QStringLiteral("background: transparent; color: #C00000;"), Qt::AlignHCenter);
     m_lblNatije->hide();
     m_shape = new RoundedFrame(this);
     m_shape->setObjectName(QStringLiteral("Shape"));
-    m_lblTimer = makeLabel(this, QStringLiteral("lblTimer"), fonts::make("Tahoma", 14.25, true),
-                           QStringLiteral("background: transparent; color: palette(button-text);"), Qt::AlignHCenter);
+    m_lblTimer =
+        makeLabel(this, QStringLiteral("lblTimer"), fonts::make("Tahoma", 14.25, true),
+                  QStringLiteral("background: transparent; color: palette(button-text);"), Qt::AlignHCenter);
     m_lblTimer->setLayoutDirection(Qt::LeftToRight);
     m_lblTimer->setText(QStringLiteral("15 : 00"));
 
@@ -178,10 +181,10 @@ void QuestionWindow::createButtons()
         m_cmd[i]->setFont(fonts::make("Tahoma", 8.25));
         m_cmd[i]->setFlat(true);
         m_cmd[i]->setAutoFillBackground(true);
-        m_cmd[i]->setStyleSheet(QStringLiteral(
-            "QPushButton { background-color: #FFE0C0; color: palette(button-text); border: 1px solid #B09070; }"
-            "QPushButton:focus { border: 1px dotted #000000; }"
-            "QPushButton:disabled { color: #A0A0A0; }"));
+        m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: #FFE0C0; color: "
+                                               "palette(button-text); border: 1px solid #B09070; }"
+                                               "QPushButton:focus { border: 1px dotted #000000; }"
+                                               "QPushButton:disabled { color: #A0A0A0; }"));
     }
     m_cmd[2]->setEnabled(false);
     // Tab order: first, previous, answer, back, grade, next, last.
@@ -313,10 +316,9 @@ void QuestionWindow::placeControls()
 void QuestionWindow::setBoxColor(int i, BoxColor color)
 {
     m_boxColors[i] = color;
-    const char *css = color == BoxColor::White   ? "#FFFFFF"
-                      : color == BoxColor::Black ? "#000000"
-                                                 : "#008000";
-    m_box[i]->setStyleSheet(QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(QLatin1String(css)));
+    const char *css = color == BoxColor::White ? "#FFFFFF" : color == BoxColor::Black ? "#000000" : "#008000";
+    m_box[i]->setStyleSheet(
+        QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(QLatin1String(css)));
 }
 
 void QuestionWindow::whitenBoxes()
@@ -339,14 +341,15 @@ void QuestionWindow::showQuestion()
         m_lblRecordCount->setText(QStringLiteral("سؤال 0 از 0"));
         m_lblShomareSoal->clear();
         m_imageSoal->hide();
-        m_lblSoorateSoal->setText(m_adodcSoalat->errorText().isEmpty()
-                                      ? QStringLiteral("برای این موضوع سؤالی وجود ندارد.")
-                                      : QStringLiteral("سؤال‌ها از پایگاه داده خوانده نشد."));
+        m_lblSoorateSoal->setText(
+            m_adodcSoalat->errorText().isEmpty()
+                ? QStringLiteral("برای این موضوع سؤالی وجود ندارد.")
+                : QStringLiteral("سؤال‌ها از پایگاه داده خوانده نشد."));
         return;
     }
     const int n = m_adodcSoalat->absolutePosition();
-    m_lblRecordCount->setText(QStringLiteral("سؤال ") + QString::number(n) + QStringLiteral(" از ")
-                              + QString::number(count));
+    m_lblRecordCount->setText(QStringLiteral("سؤال ") + QString::number(n) + QStringLiteral(" از ") +
+                              QString::number(count));
     m_lblShomareSoal->setText(QString::number(n) + QStringLiteral(")"));
     const QVariant shekl = m_adodcSoalat->value(QStringLiteral("Shekl"));
     if (shekl.isNull()) {

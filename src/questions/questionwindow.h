@@ -29,15 +29,19 @@ struct QuestionGeometry
     TwipsRect lblSoorateSoal{120, 1080, 13695, 1575};
     TwipsRect lblShomareSoal{13920, 1110, 1065, 795};
     TwipsRect imageSoal{1200, 3045, 4815, 4065};
-    std::array<TwipsRect, 4> lblG{{{90, 2730, 14205, 1365}, {90, 4200, 14205, 1365}, {90, 5550, 14205, 1365},
-                                   {90, 6960, 14205, 1365}}};
-    std::array<TwipsRect, 4> box{{{14340, 2820, 615, 525}, {14340, 4230, 615, 525}, {14340, 5610, 615, 525},
-                                  {14340, 7050, 615, 525}}};
+    std::array<TwipsRect, 4> lblG{
+        {{90, 2730, 14205, 1365}, {90, 4200, 14205, 1365}, {90, 5550, 14205, 1365}, {90, 6960, 14205, 1365}}};
+    std::array<TwipsRect, 4> box{
+        {{14340, 2820, 615, 525}, {14340, 4230, 615, 525}, {14340, 5610, 615, 525}, {14340, 7050, 615, 525}}};
     TwipsRect lblRecordCount{6150, 8850, 3075, 600};
     TwipsRect lblNatije{60, 9480, 14355, 405};
     TwipsRect shape{1470, 9735, 12765, 540};
-    std::array<TwipsRect, 7> cmd{{{12390, 9825, 1755, 390}, {10575, 9825, 1755, 390}, {5160, 9825, 1755, 390},
-                                  {6960, 9825, 1755, 390}, {8775, 9825, 1755, 390}, {3345, 9825, 1755, 390},
+    std::array<TwipsRect, 7> cmd{{{12390, 9825, 1755, 390},
+                                  {10575, 9825, 1755, 390},
+                                  {5160, 9825, 1755, 390},
+                                  {6960, 9825, 1755, 390},
+                                  {8775, 9825, 1755, 390},
+                                  {3345, 9825, 1755, 390},
                                   {1552, 9825, 1755, 390}}};
     TwipsRect lblTimer{345, 9810, 1080, 435};
 };
@@ -53,7 +57,12 @@ class QuestionWindow : public QWidget
     Q_OBJECT
 
 public:
-    enum class BoxColor { White, Black, Green };
+    enum class BoxColor
+    {
+        White,
+        Black,
+        Green
+    };
 
     QuestionWindow(MainWindow &main, ExamState &state);
     ~QuestionWindow() override;

@@ -57,8 +57,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         // A key that the receiver ignores travels up to its parents, through this filter again:
         // the window acts on it only where it first arrives.
         QWidget *receiver = qobject_cast<QWidget *>(watched);
-        const bool travelling = event == m_lastEvent && m_lastReceiver && receiver
-                                && receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver);
+        const bool travelling = event == m_lastEvent && m_lastReceiver && receiver &&
+                                receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver);
         if (!travelling) {
             m_lastEvent = event;
             m_lastReceiver = receiver;

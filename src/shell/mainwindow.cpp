@@ -10,6 +10,8 @@
 #include "questions/questionsets.h"
 #include "questions/questionwindow.h"
 #include "store/paths.h"
+#include "training/showamoozesh.h"
+#include "training/trainingwindow.h"
 #include "store/recordset.h"
 
 #include <QCloseEvent>
@@ -18,6 +20,8 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+
+#include <array>
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -87,7 +91,18 @@ void MainWindow::createMenus()
     connect(m_actions.value(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
 }
 
-void MainWindow::createTrainingCommands() {}
+void MainWindow::createTrainingCommands()
+{
+    // The six lessons open as topics 101 to 106, the seven sign catalogues as 107 to 113.
+    static constexpr std::array<const char *, 13> topics = {
+        "Madarek", "Khatkeshi", "Rangha",  "Sheklha",        "Dast",     "Cheragh",   "Entezami",
+        "Ekhtari", "Akhbari",   "Mahalli", "RahnamayeMasir", "Mokammel", "Barchasbha"};
+    for (int i = 0; i < int(topics.size()); ++i) {
+        const auto code = qint16(101 + i);
+        connect(m_actions.value(QLatin1String(topics[i])), &QAction::triggered, this,
+                [this, code] { showAmoozesh(*this, code); });
+    }
+}
 
 void MainWindow::createQuestionCommands()
 {
@@ -123,6 +138,15 @@ QuestionWindow *MainWindow::questionWindow()
         addChildWindow(m_questionWindow);
     }
     return m_questionWindow;
+}
+
+TrainingWindow *MainWindow::trainingWindow()
+{
+    // Its constructor is the load step, which also puts it into the client area.
+    if (!m_trainingWindow) {
+        m_trainingWindow = new TrainingWindow(*this);
+    }
+    return m_trainingWindow;
 }
 
 void MainWindow::createMusicCommands()

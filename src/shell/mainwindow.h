@@ -13,6 +13,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QuestionWindow;
+class TrainingWindow;
 
 // Program-wide flags by which the two child windows report that they are loaded.
 struct WindowFlags
@@ -53,6 +54,8 @@ public:
     // The question window, created and loaded on first use; the live one afterwards.
     QuestionWindow *questionWindow();
     QuestionWindow *loadedQuestionWindow() const;
+    // The training window, created and loaded on first use; the live one afterwards.
+    TrainingWindow *trainingWindow();
 
     // Puts a child window into the client area, maximised, and returns its sub-window.
     QMdiSubWindow *addChildWindow(QWidget *child);
@@ -97,6 +100,7 @@ private:
     ExamState m_examState;
     azmoon::RandomSource m_random;
     QPointer<QuestionWindow> m_questionWindow;
+    QPointer<TrainingWindow> m_trainingWindow;
     bool m_unloaded = false;
     bool m_musicSettingNotStoredShown = false;
 };

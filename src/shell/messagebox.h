@@ -12,7 +12,12 @@ class QWidget;
 class MessageBox
 {
 public:
-    enum class Icon { Information, Warning, Critical };
+    enum class Icon
+    {
+        Information,
+        Warning,
+        Critical
+    };
 
     // Shows a message with a single OK button and waits until it is closed.
     static void show(QWidget *parent, Icon icon, const QString &title, const QString &text);

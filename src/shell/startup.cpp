@@ -16,7 +16,8 @@ namespace startup {
 namespace {
 void tell(const store::DatabaseProblem &problem)
 {
-    qCWarning(lcStartup) << "cannot start:" << problem.path << problem.table << problem.field << problem.detail;
+    qCWarning(lcStartup) << "cannot start:" << problem.path << problem.table << problem.field
+                         << problem.detail;
     MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(), problem.message());
 }
 } // namespace

@@ -98,7 +98,8 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
         // Opening is lazy: the first read tells whether the file is a database at all.
         QSqlQuery probe(db);
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
-            *error = QStringLiteral("not a database: %1 (%2)").arg(settings.dataSource, probe.lastError().text());
+            *error =
+                QStringLiteral("not a database: %1 (%2)").arg(settings.dataSource, probe.lastError().text());
             qCWarning(lcStore) << *error;
             return nullptr;
         }

@@ -48,8 +48,8 @@ bool installContent(const QString &deliveredFolder, const QString &systemFolder,
     qCInfo(lcStore) << "installing the delivered content into" << systemFolder;
     const QStringList files = delivered.entryList(QDir::Files, QDir::Name);
     for (const QString &name : files) {
-        if (name != QLatin1String(DatabaseName)
-            && !copyNew(delivered.filePath(name), systemFolder + QLatin1Char('/') + name, error)) {
+        if (name != QLatin1String(DatabaseName) &&
+            !copyNew(delivered.filePath(name), systemFolder + QLatin1Char('/') + name, error)) {
             return false;
         }
     }

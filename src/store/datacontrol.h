@@ -44,7 +44,12 @@ class DataControl : public QObject
     Q_OBJECT
 
 public:
-    enum class CommandType { Text, Table, Unknown };
+    enum class CommandType
+    {
+        Text,
+        Table,
+        Unknown
+    };
 
     explicit DataControl(QObject *parent = nullptr);
 

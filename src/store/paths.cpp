@@ -29,9 +29,9 @@ QString connectionString()
 QString picturePath(const QString &folder, const QString &fileName)
 {
     const QString name = fileName.trimmed();
-    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..")
-        || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) || name.contains(QLatin1Char(':'))
-        || name.contains(QChar(0))) {
+    if (folder.isEmpty() || name.isEmpty() || name == QLatin1String(".") || name == QLatin1String("..") ||
+        name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')) ||
+        name.contains(QLatin1Char(':')) || name.contains(QChar(0))) {
         return {};
     }
     return folder + QLatin1Char('/') + name;

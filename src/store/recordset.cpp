@@ -19,8 +19,8 @@ bool toBoolean(const QVariant &value)
         return number != 0.0;
     }
     const QString word = value.toString().trimmed();
-    return word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
-           || word.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
+    return word.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0 ||
+           word.compare(QLatin1String("yes"), Qt::CaseInsensitive) == 0;
 }
 
 StatementRecordset::StatementRecordset(const QString &statement, const QString &connectionString)

@@ -37,7 +37,8 @@ QVector<ResultRow> readPendingFile()
         if (parts.size() != 5) {
             continue;
         }
-        ResultRow row{parts.at(0), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4)};
+        ResultRow row{parts.at(0), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(),
+                      parts.at(4)};
         if (row.isWellFormed()) {
             rows.append(row);
         } else {
@@ -93,17 +94,19 @@ bool ResultRow::isWellFormed() const
 {
     static const QRegularExpression timeForm(QStringLiteral("^[0-9]{2} : [0-9]{2}$"));
     const bool countsFit = right >= 0 && wrong >= 0 && unanswered >= 0 && right + wrong + unanswered == 30;
-    return countsFit && timeForm.match(time).hasMatch()
-           && (verdict == QStringLiteral("قبول") || verdict == QStringLiteral("مردود"));
+    return countsFit && timeForm.match(time).hasMatch() &&
+           (verdict == QStringLiteral("قبول") || verdict == QStringLiteral("مردود"));
 }
 
 QString ResultRow::insertStatement() const
 {
     // Only well-formed rows are ever written, so neither text can hold a quote.
-    return QStringLiteral("insert into tblNatayejeAzmoonha ([zamaneetmam],[dorost],[nadorost],[bijavab],[natije]) "
-                          "values ('")
-           + time + QStringLiteral("',") + QString::number(right) + QLatin1Char(',') + QString::number(wrong)
-           + QLatin1Char(',') + QString::number(unanswered) + QStringLiteral(",'") + verdict + QStringLiteral("')");
+    return QStringLiteral(
+               "insert into tblNatayejeAzmoonha ([zamaneetmam],[dorost],[nadorost],[bijavab],[natije]) "
+               "values ('") +
+           time + QStringLiteral("',") + QString::number(right) + QLatin1Char(',') + QString::number(wrong) +
+           QLatin1Char(',') + QString::number(unanswered) + QStringLiteral(",'") + verdict +
+           QStringLiteral("')");
 }
 
 bool flushPendingResults(QString *error)

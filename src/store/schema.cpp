@@ -21,16 +21,16 @@ const QVector<TableFields> &requiredSchema()
 {
     static const QVector<TableFields> schema = {
         {"tblsoalat",
-         {QStringLiteral("id"), QStringLiteral("noesoal"), QStringLiteral("sooratesoal"), QStringLiteral("G1"),
-          QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G4"), QStringLiteral("G_Sahih"),
-          QStringLiteral("Shekl")}},
+         {QStringLiteral("id"), QStringLiteral("noesoal"), QStringLiteral("sooratesoal"),
+          QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G4"),
+          QStringLiteral("G_Sahih"), QStringLiteral("Shekl")}},
         {"tblAmoozesh",
          {QStringLiteral("id"), QStringLiteral("page"), QStringLiteral("Onvan"), QStringLiteral("Matn"),
           QStringLiteral("Image")}},
         {"tblTanzimat", {QStringLiteral("Music"), QStringLiteral("NamayesheSaat")}},
         {"tblNatayejeAzmoonha",
-         {QStringLiteral("ID"), QStringLiteral("zamaneetmam"), QStringLiteral("dorost"), QStringLiteral("nadorost"),
-          QStringLiteral("bijavab"), QStringLiteral("natije")}},
+         {QStringLiteral("ID"), QStringLiteral("zamaneetmam"), QStringLiteral("dorost"),
+          QStringLiteral("nadorost"), QStringLiteral("bijavab"), QStringLiteral("natije")}},
     };
     return schema;
 }
@@ -54,7 +54,8 @@ QString DatabaseProblem::message() const
     case Kind::None:
         return {};
     case Kind::FolderUnusable:
-        what = QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته نمی‌شود.");
+        what = QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته "
+                              "نمی‌شود.");
         break;
     case Kind::FileMissing:
         what = QStringLiteral("پرونده پایگاه داده پیدا نشد.");

@@ -7,7 +7,17 @@ namespace store {
 // What is wrong with a content database, in words a learner can act on.
 struct DatabaseProblem
 {
-    enum class Kind { None, FolderUnusable, FileMissing, NotADatabase, TableMissing, FieldMissing, NoSettingsRow, Other };
+    enum class Kind
+    {
+        None,
+        FolderUnusable,
+        FileMissing,
+        NotADatabase,
+        TableMissing,
+        FieldMissing,
+        NoSettingsRow,
+        Other
+    };
 
     Kind kind = Kind::None;
     QString path;

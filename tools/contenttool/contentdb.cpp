@@ -12,14 +12,17 @@ namespace content {
 QStringList schemaStatements()
 {
     return {
-        QStringLiteral("create table tblsoalat (id integer primary key, noesoal text collate nocase not null, "
-                       "sooratesoal text collate nocase not null, G1 text collate nocase, G2 text collate nocase, "
-                       "G3 text collate nocase, G4 text collate nocase, G_Sahih integer, Shekl text collate nocase)"),
-        QStringLiteral("create table tblAmoozesh (id integer not null, page integer not null, Onvan text collate "
-                       "nocase, Matn text collate nocase, Image text collate nocase, primary key (id, page))"),
+        QStringLiteral(
+            "create table tblsoalat (id integer primary key, noesoal text collate nocase not null, "
+            "sooratesoal text collate nocase not null, G1 text collate nocase, G2 text collate nocase, "
+            "G3 text collate nocase, G4 text collate nocase, G_Sahih integer, Shekl text collate nocase)"),
+        QStringLiteral(
+            "create table tblAmoozesh (id integer not null, page integer not null, Onvan text collate "
+            "nocase, Matn text collate nocase, Image text collate nocase, primary key (id, page))"),
         QStringLiteral("create table tblTanzimat (Music integer, NamayesheSaat integer)"),
-        QStringLiteral("create table tblNatayejeAzmoonha (ID integer primary key autoincrement, zamaneetmam text "
-                       "collate nocase, dorost integer, nadorost integer, bijavab integer, natije text collate nocase)"),
+        QStringLiteral(
+            "create table tblNatayejeAzmoonha (ID integer primary key autoincrement, zamaneetmam text "
+            "collate nocase, dorost integer, nadorost integer, bijavab integer, natije text collate nocase)"),
     };
 }
 
@@ -47,20 +50,23 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
     if (!run(query, QStringLiteral("insert into tblTanzimat (Music, NamayesheSaat) values (1, 1)"), error)) {
         return false;
     }
-    query.prepare(QStringLiteral("insert into tblAmoozesh (id, page, Onvan, Matn, Image) values (?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("insert into tblAmoozesh (id, page, Onvan, Matn, Image) values (?, ?, ?, ?, ?)"));
     for (const Page &page : set.pages) {
         query.addBindValue(page.topic);
         query.addBindValue(page.page);
         query.addBindValue(page.title);
         query.addBindValue(page.text);
-        query.addBindValue(page.image.isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(page.image));
+        query.addBindValue(page.image.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                : QVariant(page.image));
         if (!query.exec()) {
             *error = query.lastError().text();
             return false;
         }
     }
-    query.prepare(QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) "
-                                 "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+        QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) "
+                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     for (const Question &question : set.questions) {
         query.addBindValue(question.id);
         query.addBindValue(question.topic);
@@ -76,8 +82,8 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
             return false;
         }
     }
-    return run(query, QStringLiteral("pragma user_version = %1").arg(set.version), error)
-           && run(query, QStringLiteral("commit"), error);
+    return run(query, QStringLiteral("pragma user_version = %1").arg(set.version), error) &&
+           run(query, QStringLiteral("commit"), error);
 }
 } // namespace
 
@@ -109,7 +115,8 @@ bool writeDatabase(const ContentSet &set, const QString &databasePath, QString *
     return true;
 }
 
-bool copyPictures(const ContentSet &set, const QString &pictureFolder, const QString &outputFolder, QString *error)
+bool copyPictures(const ContentSet &set, const QString &pictureFolder, const QString &outputFolder,
+                  QString *error)
 {
     for (const QString &name : set.pictures()) {
         const QString target = outputFolder + QLatin1Char('/') + name;

@@ -10,6 +10,7 @@ QStringList schemaStatements();
 // Writes the content database at databasePath (replacing it only once the new file is complete)
 // and copies every named picture from pictureFolder into outputFolder.
 bool writeDatabase(const ContentSet &set, const QString &databasePath, QString *error);
-bool copyPictures(const ContentSet &set, const QString &pictureFolder, const QString &outputFolder, QString *error);
+bool copyPictures(const ContentSet &set, const QString &pictureFolder, const QString &outputFolder,
+                  QString *error);
 
 } // namespace content

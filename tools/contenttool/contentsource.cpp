@@ -172,8 +172,9 @@ QString optionalPicture(const Record &record, const QString &key, Reporter &repo
         return {};
     }
     if (!isBarePictureName(field->value)) {
-        report(field->line, QStringLiteral("picture '%1' is not a bare file name (a-z, 0-9, '-', .svg/.png/.jpg)")
-                                .arg(field->value));
+        report(field->line,
+               QStringLiteral("picture '%1' is not a bare file name (a-z, 0-9, '-', .svg/.png/.jpg)")
+                   .arg(field->value));
         return {};
     }
     return field->value;
@@ -189,9 +190,10 @@ QString normalisedText(const QString &text)
 const QVector<TopicRange> &questionTopics()
 {
     static const QVector<TopicRange> topics = {
-        {"Hooshyari", 1, 59},  {"Hedayat", 60, 104},    {"Barkhord", 105, 134},  {"Khatarat", 135, 164},
-        {"Aberin", 165, 199},  {"Rah", 200, 306},       {"Tablo", 307, 489},     {"Tasadofat", 490, 535},
-        {"Bar", 536, 558},     {"HagheTaghaddom", 559, 666},
+        {"Hooshyari", 1, 59},         {"Hedayat", 60, 104},    {"Barkhord", 105, 134},
+        {"Khatarat", 135, 164},       {"Aberin", 165, 199},    {"Rah", 200, 306},
+        {"Tablo", 307, 489},          {"Tasadofat", 490, 535}, {"Bar", 536, 558},
+        {"HagheTaghaddom", 559, 666},
     };
     return topics;
 }
@@ -276,8 +278,9 @@ void readTrainingFile(const QString &path, const QString &displayName, ContentSe
     QHash<int, int> pageLines;
     for (int r = 1; r < records.size(); ++r) {
         const Record &record = records.at(r);
-        checkKeys(record, {QStringLiteral("page"), QStringLiteral("title"), QStringLiteral("image"),
-                           QStringLiteral("text")},
+        checkKeys(record,
+                  {QStringLiteral("page"), QStringLiteral("title"), QStringLiteral("image"),
+                   QStringLiteral("text")},
                   report);
         Page page;
         page.topic = topic;
@@ -288,8 +291,9 @@ void readTrainingFile(const QString &path, const QString &displayName, ContentSe
         if (!ok) {
             report(pageLine, QStringLiteral("page must be a whole number"));
         } else if (pageLines.contains(page.page)) {
-            report(pageLine,
-                   QStringLiteral("page %1 already used at line %2").arg(page.page).arg(pageLines.value(page.page)));
+            report(pageLine, QStringLiteral("page %1 already used at line %2")
+                                 .arg(page.page)
+                                 .arg(pageLines.value(page.page)));
         } else {
             pageLines.insert(page.page, pageLine);
         }
@@ -323,8 +327,8 @@ void readQuestionFile(const QString &path, const QString &displayName, ContentSe
                QStringLiteral("unknown question topic '%1'").arg(topic));
         return;
     }
-    const QStringList keys = {QStringLiteral("id"), QStringLiteral("question"), QStringLiteral("1"),
-                              QStringLiteral("2"),  QStringLiteral("3"),        QStringLiteral("4"),
+    const QStringList keys = {QStringLiteral("id"),     QStringLiteral("question"), QStringLiteral("1"),
+                              QStringLiteral("2"),      QStringLiteral("3"),        QStringLiteral("4"),
                               QStringLiteral("answer"), QStringLiteral("picture")};
     for (int r = 1; r < records.size(); ++r) {
         const Record &record = records.at(r);
@@ -386,8 +390,9 @@ void validateSet(const QString &pictureFolder, ContentSet *set)
         const QString text = normalisedText(question.text);
         if (!text.isEmpty()) {
             if (const Question *other = byText.value(text)) {
-                set->diagnostics.append({question.file, question.line,
-                                         QStringLiteral("the same question text as %1:%2").arg(other->file).arg(other->line)});
+                set->diagnostics.append(
+                    {question.file, question.line,
+                     QStringLiteral("the same question text as %1:%2").arg(other->file).arg(other->line)});
             } else {
                 byText.insert(text, &question);
             }
@@ -408,20 +413,23 @@ void validateSet(const QString &pictureFolder, ContentSet *set)
             }
         }
         if (!missing.isEmpty()) {
-            set->diagnostics.append({QStringLiteral("questions/%1.txt").arg(QLatin1String(range.code)), 0,
-                                     QStringLiteral("missing ids: %1").arg(missing.join(QStringLiteral(", ")))});
+            set->diagnostics.append(
+                {QStringLiteral("questions/%1.txt").arg(QLatin1String(range.code)), 0,
+                 QStringLiteral("missing ids: %1").arg(missing.join(QStringLiteral(", ")))});
         }
     }
     auto checkPicture = [&](const QString &name, const QString &file, int line) {
         const QString path = pictureFolder + QLatin1Char('/') + name;
         if (!QFileInfo(path).isFile()) {
-            set->diagnostics.append({file, line, QStringLiteral("picture file not found: pictures/%1").arg(name)});
+            set->diagnostics.append(
+                {file, line, QStringLiteral("picture file not found: pictures/%1").arg(name)});
             return;
         }
         const bool valid = name.endsWith(QLatin1String(".svg")) ? QSvgRenderer(path).isValid()
                                                                 : QImageReader(path).canRead();
         if (!valid) {
-            set->diagnostics.append({file, line, QStringLiteral("not a readable picture: pictures/%1").arg(name)});
+            set->diagnostics.append(
+                {file, line, QStringLiteral("not a readable picture: pictures/%1").arg(name)});
         }
     };
     for (const Page &page : std::as_const(set->pages)) {
@@ -445,7 +453,8 @@ ContentSet readContent(const QString &folder)
         set.version = QString::fromUtf8(versionFile.readAll()).trimmed().toInt(&ok);
     }
     if (!ok || set.version < 1) {
-        set.diagnostics.append({QStringLiteral("VERSION"), 1, QStringLiteral("expected a whole number of 1 or more")});
+        set.diagnostics.append(
+            {QStringLiteral("VERSION"), 1, QStringLiteral("expected a whole number of 1 or more")});
     }
     const QDir training(folder + QStringLiteral("/training"));
     for (const QString &name : training.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {

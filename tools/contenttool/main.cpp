@@ -15,7 +15,8 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
     const bool checkOnly = args.removeAll(QStringLiteral("--check")) > 0;
     if (args.size() != (checkOnly ? 1 : 2)) {
-        err << "usage: contenttool --check <content folder>\n       contenttool <content folder> <output folder>\n";
+        err << "usage: contenttool --check <content folder>\n       contenttool <content folder> <output "
+               "folder>\n";
         return 2;
     }
     const QString source = QDir(args.at(0)).absolutePath();
@@ -35,9 +36,11 @@ int main(int argc, char *argv[])
     }
     const QString output = QDir(args.at(1)).absolutePath();
     QString error;
-    if (!QDir().mkpath(output) || !content::writeDatabase(set, output + QStringLiteral("/system16"), &error)
-        || !content::copyPictures(set, source + QStringLiteral("/pictures"), output, &error)) {
-        err << "contenttool: " << (error.isEmpty() ? QStringLiteral("cannot create ") + output : error) << '\n';
+    if (!QDir().mkpath(output) ||
+        !content::writeDatabase(set, output + QStringLiteral("/system16"), &error) ||
+        !content::copyPictures(set, source + QStringLiteral("/pictures"), output, &error)) {
+        err << "contenttool: " << (error.isEmpty() ? QStringLiteral("cannot create ") + output : error)
+            << '\n';
         return 1;
     }
     return 0;
