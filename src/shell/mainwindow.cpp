@@ -9,6 +9,7 @@
 #include "platform/systemdirectory.h"
 #include "questions/questionsets.h"
 #include "questions/questionwindow.h"
+#include "results/resultswindow.h"
 #include "store/paths.h"
 #include "training/showamoozesh.h"
 #include "training/trainingwindow.h"
@@ -118,6 +119,8 @@ void MainWindow::createExamCommands()
 {
     connect(m_actions.value(QStringLiteral("mnuDoAzmoon")), &QAction::triggered, this,
             [this] { questionsets::doAzmoon(*this); });
+    connect(m_actions.value(QStringLiteral("mnuNatayej")), &QAction::triggered, this,
+            [this] { results::showResults(this); });
     connect(m_actions.value(QStringLiteral("mnuTimer")), &QAction::triggered, this, [this] {
         // The command sets the check mark itself.
         QAction *timer = m_actions.value(QStringLiteral("mnuTimer"));

@@ -1,0 +1,171 @@
+#include "resultswindow.h"
+
+#include "shell/fonts.h"
+#include "shell/messagebox.h"
+#include "shell/twips.h"
+#include "store/datacontrol.h"
+#include "store/paths.h"
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcResults, "zelvar.results")
+
+namespace {
+struct GridColumn
+{
+    const char *field;
+    const char *caption;
+};
+
+const GridColumn Columns[6] = {
+    {"ID", "شماره آزمون"},          {"ZamaneEtmam", "زمان اتمام آزمون"}, {"Dorost", "جوابهاي درست"},
+    {"Nadorost", "جوابهاي نادرست"}, {"BiJavab", "پاسخ داده نشده"},       {"Natije", "نتيجه آزمون"},
+};
+constexpr float ColumnWidth = 1500;
+} // namespace
+
+ResultsModel::ResultsModel(store::DataControl *control, QObject *parent)
+    : QAbstractTableModel(parent), m_control(control)
+{}
+
+void ResultsModel::reload()
+{
+    beginResetModel();
+    m_columns.clear();
+    const QStringList names = m_control->columns();
+    for (const GridColumn &column : Columns) {
+        int found = -1;
+        for (int i = 0; i < names.size(); ++i) {
+            if (names.at(i).compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0) {
+                found = i;
+            }
+        }
+        m_columns.append(found);
+    }
+    endResetModel();
+}
+
+int ResultsModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : m_control->recordCount();
+}
+
+int ResultsModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 6;
+}
+
+QVariant ResultsModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || m_columns.size() != 6) {
+        return {};
+    }
+    if (role == Qt::DisplayRole) {
+        return m_control->valueAt(index.row(), m_columns.at(index.column())).toString();
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return int(Qt::AlignCenter);
+    }
+    return {};
+}
+
+QVariant ResultsModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < 6) {
+        return QString::fromUtf8(Columns[section].caption);
+    }
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+ResultsWindow::ResultsWindow(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmNatayejeAzmoonha"));
+    setWindowTitle(QStringLiteral("نتايج آزمون ها"));
+    setWindowIcon(fonts::programIcon());
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                   Qt::MSWindowsFixedSizeDialogHint);
+    setLayoutDirection(Qt::RightToLeft);
+    setFont(fonts::make("Tahoma", 9.75));
+    setFixedSize(twips::toPixels(10200, logicalDpiX()), twips::toPixels(9135, logicalDpiY()));
+    createControls();
+}
+
+void ResultsWindow::createControls()
+{
+    m_adodcNatayej = new store::DataControl(this);
+    m_adodcNatayej->setObjectName(QStringLiteral("AdodcNatayej"));
+    m_adodcNatayej->setCommandType(store::DataControl::CommandType::Table);
+    m_model = new ResultsModel(m_adodcNatayej, this);
+
+    // The grid and its caption bar.
+    m_dataGrid = new QWidget(this);
+    m_dataGrid->setObjectName(QStringLiteral("DataGrid1"));
+    twips::place(m_dataGrid, {345, 150, 9525, 8400});
+    auto *layout = new QVBoxLayout(m_dataGrid);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_caption = new QLabel(QStringLiteral("نتايج آزمون هاي انجام شده"), m_dataGrid);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setStyleSheet(
+        QStringLiteral("background-color: palette(button); border: 1px solid palette(mid);"));
+    m_grid = new QTableView(m_dataGrid);
+    m_grid->setObjectName(QStringLiteral("DataGrid1Table"));
+    m_grid->setModel(m_model);
+    m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_grid->setStyleSheet(
+        QStringLiteral("QTableView { background-color: rgb(192, 255, 192); color: palette(window-text); }"));
+    m_grid->verticalHeader()->setDefaultSectionSize(twips::toPixels(300, logicalDpiY()));
+    m_grid->horizontalHeader()->setFont(fonts::make("Tahoma", 9.75));
+    layout->addWidget(m_caption);
+    layout->addWidget(m_grid);
+
+    m_command1 = new QPushButton(QStringLiteral("OK"), this);
+    m_command1->setObjectName(QStringLiteral("Command1"));
+    m_command1->setDefault(true);
+    m_command1->setAutoDefault(true);
+    twips::place(m_command1, {4148, 8595, 1905, 465});
+    connect(m_command1, &QPushButton::clicked, this, &QDialog::accept);
+    setTabOrder(m_command1, m_grid);
+    m_command1->setFocus();
+}
+
+bool ResultsWindow::load(QString *error)
+{
+    m_adodcNatayej->setConnectionString(store::connectionString());
+    m_adodcNatayej->setRecordSource(QStringLiteral("tblNatayejeAzmoonha"));
+    const bool ok = m_adodcNatayej->refresh();
+    m_model->reload();
+    const int width = twips::toPixels(ColumnWidth, logicalDpiX());
+    for (int column = 0; column < 6; ++column) {
+        m_grid->setColumnWidth(column, width);
+    }
+    if (!ok) {
+        *error = m_adodcNatayej->errorText();
+    }
+    return ok;
+}
+
+namespace results {
+
+void showResults(QWidget *parent)
+{
+    ResultsWindow window(parent);
+    QString error;
+    if (!window.load(&error)) {
+        qCWarning(lcResults) << "results not read:" << error;
+        MessageBox::show(parent, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         QStringLiteral("نتایج آزمون‌ها از پایگاه داده خوانده نشد.\nپرونده: "
+                                        "%1")
+                             .arg(store::getDatabasePath()));
+        return;
+    }
+    MessageBox::execDialog(&window);
+}
+
+} // namespace results

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QDialog>
+
+class QLabel;
+class QPushButton;
+class QTableView;
+
+namespace store {
+class DataControl;
+}
+
+// The stored exam results as the grid shows them: six read-only columns over the data control.
+class ResultsModel : public QAbstractTableModel
+{
+    Q_OBJECT
+
+public:
+    explicit ResultsModel(store::DataControl *control, QObject *parent = nullptr);
+
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+    void reload();
+
+private:
+    store::DataControl *m_control;
+    QVector<int> m_columns; // the control's column of each grid column, or -1
+};
+
+// The modal results window: every stored mock-exam result, one row per exam.
+class ResultsWindow : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit ResultsWindow(QWidget *parent = nullptr);
+
+    // The load step: binds the grid to the whole results table. False, with the reason, when the
+    // table cannot be read.
+    bool load(QString *error);
+
+    QTableView *grid() const { return m_grid; }
+    QPushButton *command1() const { return m_command1; }
+    store::DataControl *adodcNatayej() const { return m_adodcNatayej; }
+
+private:
+    void createControls();
+
+    store::DataControl *m_adodcNatayej = nullptr;
+    ResultsModel *m_model = nullptr;
+    QWidget *m_dataGrid = nullptr;
+    QLabel *m_caption = nullptr;
+    QTableView *m_grid = nullptr;
+    QPushButton *m_command1 = nullptr;
+};
+
+namespace results {
+// The results command: shows the window modally, or tells the learner why it cannot.
+void showResults(QWidget *parent);
+} // namespace results
