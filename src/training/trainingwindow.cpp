@@ -1,0 +1,429 @@
+#include "trainingwindow.h"
+
+#include "shell/fonts.h"
+#include "shell/keypreview.h"
+#include "shell/mainwindow.h"
+#include "shell/picture.h"
+#include "store/datacontrol.h"
+#include "store/paths.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPushButton>
+#include <QTextEdit>
+
+Q_LOGGING_CATEGORY(lcTraining, "zelvar.training")
+
+namespace {
+const QColor WindowColour(0xA3, 0xC1, 0xE0);
+const QColor ButtonColour(0xFF, 0xE0, 0xC0);
+const QColor LabelColour(0x00, 0x80, 0x00);
+// The frame about the button row carries the colour of an inactive title bar.
+const QColor InactiveTitleBarColour(0x7A, 0x96, 0xDF);
+
+// Shown in the title label when the topic has no page to show (no rows, or none could be read).
+const QString NoPagesText = QStringLiteral("این بخش صفحه‌ای برای نمایش ندارد");
+
+void setBackground(QWidget *widget, const QColor &background)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, background);
+    palette.setColor(QPalette::Button, background);
+    palette.setColor(QPalette::Base, background);
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+void setTextAlignment(QTextEdit *edit, Qt::Alignment alignment)
+{
+    QTextOption option = edit->document()->defaultTextOption();
+    option.setAlignment(alignment);
+    option.setTextDirection(Qt::RightToLeft);
+    edit->document()->setDefaultTextOption(option);
+}
+} // namespace
+
+namespace training {
+
+void applyResizeRule(TrainingLayout &layout, float outerWidth)
+{
+    const float w = outerWidth;
+    layout.lblOnvan.left = (w - layout.lblOnvan.width) / 2;
+    layout.chkNamayesheOnvaneTablo.left = (w - layout.chkNamayesheOnvaneTablo.width) / 2;
+    layout.lblRecordCount.left = (w - layout.lblRecordCount.width) / 2;
+    layout.txtMatn.left = (w - layout.txtMatn.width) / 2;
+    layout.picAmoozesh.left = layout.txtMatn.left + 150;
+    layout.shape.left = (w - layout.shape.width) / 2;
+    for (int i = 0; i < int(layout.cmd.size()); ++i) {
+        layout.cmd[i].left = float(2 - i) * (layout.cmd[i].width + 40) + (w - layout.cmd[0].width) / 2;
+    }
+}
+
+void applyModeGeometry(TrainingLayout &layout, bool tablohaMode, float outerWidth)
+{
+    if (tablohaMode) {
+        layout.picAmoozesh.left = (outerWidth - layout.picAmoozesh.width) / 2;
+        layout.txtMatn.top = layout.lblOnvan.top + 7000;
+        layout.txtMatn.height = 1000;
+    } else {
+        layout.picAmoozesh.left = layout.txtMatn.left + 150;
+        layout.txtMatn.top = 1020;
+        layout.txtMatn.height = 7500;
+    }
+}
+
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+bool PictureBox::load(const QString &path)
+{
+    m_picture = loadPicture(path, size());
+    update();
+    return hasPicture();
+}
+
+void PictureBox::clear()
+{
+    m_picture = QPixmap();
+    update();
+}
+
+QRect PictureBox::pictureRect() const
+{
+    if (m_picture.isNull()) {
+        return {};
+    }
+    const QSize size = m_picture.size();
+    return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
+}
+
+void PictureBox::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull()) {
+        return;
+    }
+    QPainter painter(this);
+    const QRect target = pictureRect();
+    painter.fillRect(target, palette().color(QPalette::Base));
+    painter.drawPixmap(target, m_picture);
+}
+
+RoundedFrame::RoundedFrame(QWidget *parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void RoundedFrame::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(InactiveTitleBarColour, 1));
+    painter.setBrush(Qt::NoBrush);
+    const qreal radius = qMin(width(), height()) / 4.0;
+    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+}
+
+} // namespace training
+
+TrainingWindow::TrainingWindow(MainWindow &main) : m_main(main)
+{
+    setObjectName(QStringLiteral("frmAmoozesh"));
+    setWindowTitle(QStringLiteral("پنجره آموزش"));
+    setLayoutDirection(Qt::RightToLeft);
+    setBackground(this, WindowColour);
+    createControls();
+    createDataControl();
+    load();
+}
+
+TrainingWindow::~TrainingWindow() = default;
+
+void TrainingWindow::createControls()
+{
+    // Created from the bottom of the pile up: the picture lies on top of the page text.
+    createTextBox();
+    createLabels();
+    m_shape = new training::RoundedFrame(this);
+    m_shape->setObjectName(QStringLiteral("Shape"));
+    createButtons();
+
+    m_chkNamayesheOnvaneTablo = new QCheckBox(
+        QStringLiteral("عدم نمايش عنوان تابلوها - جهت مشاهده عنوان تابلوها كليد اف1 را فشار دهيد"), this);
+    m_chkNamayesheOnvaneTablo->setObjectName(QStringLiteral("chkNamayesheOnvaneTablo"));
+    m_chkNamayesheOnvaneTablo->setFont(fonts::make("Tahoma", 8.25));
+    m_chkNamayesheOnvaneTablo->setLayoutDirection(Qt::LeftToRight);
+    setBackground(m_chkNamayesheOnvaneTablo, WindowColour);
+    m_chkNamayesheOnvaneTablo->hide();
+    connect(m_chkNamayesheOnvaneTablo, &QCheckBox::clicked, this, &TrainingWindow::applyTitleHidingRule);
+
+    m_picAmoozesh = new training::PictureBox(this);
+    m_picAmoozesh->setObjectName(QStringLiteral("picAmoozesh"));
+
+    setFocusOrder();
+    placeControls();
+    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return onKeyDown(event); });
+}
+
+void TrainingWindow::createTextBox()
+{
+    m_txtMatn = new QTextEdit(this);
+    m_txtMatn->setObjectName(QStringLiteral("txtMatn"));
+    m_txtMatn->setReadOnly(true);
+    m_txtMatn->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_txtMatn->setFocusPolicy(Qt::StrongFocus);
+    m_txtMatn->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtMatn->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_txtMatn->setFont(fonts::make("B Nazanin", 15.75, true));
+    setBackground(m_txtMatn, WindowColour);
+    m_txtMatn->viewport()->setAutoFillBackground(false);
+    m_txtMatn->setFrameShape(QFrame::Box);
+    m_txtMatn->setFrameShadow(QFrame::Plain);
+    m_txtMatn->setLineWidth(1);
+    setTextAlignment(m_txtMatn, Qt::AlignRight | Qt::AlignAbsolute);
+    m_txtMatn->setPlainText(QStringLiteral("Text1"));
+}
+
+void TrainingWindow::createLabels()
+{
+    const auto makeLabel = [this](const char *name, const QFont &font) {
+        auto *label = new QLabel(this);
+        label->setObjectName(QLatin1String(name));
+        label->setFont(font);
+        label->setAlignment(Qt::AlignCenter);
+        label->setFrameShape(QFrame::Box);
+        label->setFrameShadow(QFrame::Plain);
+        label->setLineWidth(1);
+        label->setAutoFillBackground(true);
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::Window, LabelColour);
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
+        return label;
+    };
+    m_lblRecordCount = makeLabel("lblRecordCount", fonts::make("B Nazanin", 18, true));
+    m_lblOnvan = makeLabel("lblOnvan", fonts::make("B Nazanin", 21.75, true));
+    m_lblOnvan->setWordWrap(true);
+}
+
+void TrainingWindow::createButtons()
+{
+    const std::array<QString, 5> captions = {
+        QStringLiteral("|<-- اولين (Home)"), QStringLiteral("<-- قبلي (Page Up)"),
+        QStringLiteral("بازگشت (Esc)"), QStringLiteral("بعدي --> (Page Down)"),
+        QStringLiteral("آخرين -->| (End)")};
+    for (int i = 0; i < int(m_cmd.size()); ++i) {
+        auto *button = new QPushButton(captions[i], this);
+        button->setObjectName(QStringLiteral("cmd(%1)").arg(i));
+        button->setFont(fonts::make("Tahoma", 8.25));
+        button->setFocusPolicy(Qt::StrongFocus);
+        button->setFlat(true);
+        setBackground(button, ButtonColour);
+        connect(button, &QPushButton::clicked, this, [this, i] { onCommand(i); });
+        m_cmd[i] = button;
+    }
+}
+
+void TrainingWindow::setFocusOrder()
+{
+    QWidget *previous = m_chkNamayesheOnvaneTablo;
+    for (QPushButton *button : m_cmd) {
+        setTabOrder(previous, button);
+        previous = button;
+    }
+    setTabOrder(previous, m_txtMatn);
+    setTabOrder(m_txtMatn, m_picAmoozesh);
+    for (QLabel *label : {m_lblOnvan, m_lblRecordCount}) {
+        label->setFocusPolicy(Qt::NoFocus);
+    }
+    m_shape->setFocusPolicy(Qt::NoFocus);
+}
+
+void TrainingWindow::createDataControl()
+{
+    m_data = new store::DataControl(this);
+    m_data->setObjectName(QStringLiteral("AdodcAmoozesh"));
+    m_data->setCommandType(store::DataControl::CommandType::Unknown);
+    m_data->bind(m_lblOnvan, "text", QStringLiteral("Onvan"));
+    m_data->bind(m_txtMatn, "plainText", QStringLiteral("Matn"));
+    connect(m_data, &store::DataControl::willMove, this, &TrainingWindow::applyTitleHidingRule);
+    connect(m_data, &store::DataControl::moveComplete, this, &TrainingWindow::showPage);
+}
+
+void TrainingWindow::load()
+{
+    m_subWindow = m_main.addChildWindow(this);
+    connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this, &TrainingWindow::onSubWindowStateChanged);
+    m_main.windowFlags().amoozeshOpen = true;
+    m_main.hideBackgroundPicture();
+}
+
+void TrainingWindow::unload()
+{
+    if (m_unloaded) {
+        return;
+    }
+    m_unloaded = true;
+    m_main.windowFlags().amoozeshOpen = false;
+    m_main.showBackgroundPictureUnless(m_main.windowFlags().soalatOpen);
+}
+
+void TrainingWindow::closeEvent(QCloseEvent *event)
+{
+    unload();
+    QWidget::closeEvent(event);
+}
+
+void TrainingWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    training::applyResizeRule(m_layout, twips::outerWidth(this));
+    placeControls();
+}
+
+void TrainingWindow::placeControls()
+{
+    twips::place(m_picAmoozesh, m_layout.picAmoozesh);
+    for (int i = 0; i < int(m_cmd.size()); ++i) {
+        twips::place(m_cmd[i], m_layout.cmd[i]);
+    }
+    twips::place(m_chkNamayesheOnvaneTablo, m_layout.chkNamayesheOnvaneTablo);
+    twips::place(m_txtMatn, m_layout.txtMatn);
+    twips::place(m_shape, m_layout.shape);
+    twips::place(m_lblRecordCount, m_layout.lblRecordCount);
+    twips::place(m_lblOnvan, m_layout.lblOnvan);
+}
+
+void TrainingWindow::onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState)
+{
+    if (!oldState.testFlag(Qt::WindowActive) && newState.testFlag(Qt::WindowActive)) {
+        applyModeLayout();
+    }
+}
+
+void TrainingWindow::showPage()
+{
+    m_lblRecordCount->setText(QStringLiteral("صفحه ") + QString::number(m_data->absolutePosition()) +
+                              QStringLiteral(" از ") + QString::number(m_data->recordCount()));
+    if (m_data->recordCount() == 0) {
+        m_lblOnvan->setText(NoPagesText);
+    }
+    showPicture();
+    applyModeLayout();
+}
+
+void TrainingWindow::showPicture()
+{
+    const QVariant image = m_data->value(QStringLiteral("Image"));
+    if (image.isNull()) {
+        m_picAmoozesh->clear();
+        m_picAmoozesh->hide();
+        return;
+    }
+    // A name that is not a bare file name, or a file that is missing or no picture, leaves the
+    // page without a picture.
+    const QString path = store::picturePath(store::getSystemFolder(), image.toString());
+    if (path.isEmpty() || !m_picAmoozesh->load(path)) {
+        qCWarning(lcTraining) << "page picture not shown:" << image.toString();
+        m_picAmoozesh->clear();
+        m_picAmoozesh->hide();
+        return;
+    }
+    m_picAmoozesh->show();
+}
+
+void TrainingWindow::applyModeLayout()
+{
+    training::applyModeGeometry(m_layout, m_tablohaMode, twips::outerWidth(this));
+    QFont font = m_txtMatn->font();
+    font.setPointSizeF(m_tablohaMode ? 28 : 16);
+    m_txtMatn->setFont(font);
+    setTextAlignment(m_txtMatn, m_tablohaMode ? Qt::AlignHCenter : Qt::AlignRight | Qt::AlignAbsolute);
+    m_txtMatn->setFrameShape(m_tablohaMode ? QFrame::NoFrame : QFrame::Box);
+    if (!m_tablohaMode) {
+        m_txtMatn->show();
+    }
+    placeControls();
+}
+
+void TrainingWindow::applyTitleHidingRule()
+{
+    m_txtMatn->setVisible(m_chkNamayesheOnvaneTablo->checkState() == Qt::Unchecked);
+}
+
+void TrainingWindow::onCommand(int index)
+{
+    switch (index) {
+    case 0:
+        m_data->moveFirst();
+        break;
+    case 1:
+        movePrevious();
+        break;
+    case 2:
+        if (m_subWindow) {
+            m_subWindow->close();
+        } else {
+            close();
+        }
+        break;
+    case 3:
+        moveNext();
+        break;
+    case 4:
+        m_data->moveLast();
+        break;
+    default:
+        break;
+    }
+}
+
+void TrainingWindow::movePrevious()
+{
+    if (m_data->absolutePosition() > 1) {
+        m_data->movePrevious();
+    }
+}
+
+void TrainingWindow::moveNext()
+{
+    if (m_data->absolutePosition() < m_data->recordCount()) {
+        m_data->moveNext();
+    }
+}
+
+bool TrainingWindow::onKeyDown(QKeyEvent *event)
+{
+    // The keys go on to the focused control afterwards, except Esc, which presses the cancel
+    // button and so closes the window.
+    switch (event->key()) {
+    case Qt::Key_Home:
+        m_data->moveFirst();
+        break;
+    case Qt::Key_End:
+        m_data->moveLast();
+        break;
+    case Qt::Key_PageUp:
+    case Qt::Key_Right:
+        movePrevious();
+        break;
+    case Qt::Key_PageDown:
+    case Qt::Key_Left:
+        moveNext();
+        break;
+    case Qt::Key_F1:
+        m_txtMatn->show();
+        break;
+    case Qt::Key_Escape:
+        m_cmd[2]->click();
+        return true;
+    default:
+        break;
+    }
+    return false;
+}
