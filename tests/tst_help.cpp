@@ -41,6 +41,7 @@ private Q_SLOTS:
 
     void guideTextIsExact();
     void guideWindowLayout();
+    void guideShowsEveryLineInsideLabel2();
     void keysCloseTheGuide_data();
     void keysCloseTheGuide();
     void guideIsShownModallyAndAfresh();
@@ -180,6 +181,28 @@ void TestHelp::guideWindowLayout()
         QVERIFY2(qAbs(want.red() - got.red()) < 8 && qAbs(want.green() - got.green()) < 8 &&
                      qAbs(want.blue() - got.blue()) < 8,
                  qPrintable(QStringLiteral("%1 vs %2").arg(want.name(), got.name())));
+    }
+}
+
+void TestHelp::guideShowsEveryLineInsideLabel2()
+{
+    frmRahnamayeEstefadeh guide;
+    guide.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&guide));
+    const QImage shot = guide.grab(guide.label2()->geometry()).toImage();
+    const QStringList lines = frmRahnamayeEstefadeh::guideLines();
+    const qreal band = qreal(shot.height()) / qreal(lines.size());
+    // Dark text pixels in each line's band: text where the line has text, none where it is empty,
+    // so the 24 lines are shown one under the other and the last text line is not cut off.
+    for (int i = 0; i < lines.size(); ++i) {
+        int dark = 0;
+        for (int y = int(i * band) + 3; y < int((i + 1) * band) - 3; ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                dark += qGray(shot.pixel(x, y)) < 80 ? 1 : 0;
+            }
+        }
+        QVERIFY2(lines.at(i).isEmpty() ? dark == 0 : dark > 20,
+                 qPrintable(QStringLiteral("line %1: %2 dark pixels").arg(i + 1).arg(dark)));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "shell/fonts.h"
 
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
@@ -33,6 +34,30 @@ const char16_t *const GuideLines[] = {
     u"",
     u"با اميد به موفقيت هاي روزافزون شما در كليه مراحل زندگي",
     u"",
+};
+
+// A label that keeps the guide text as it is, carriage returns included, and shows it one line to
+// each line break. The lines share the label's height evenly when the font's own line spacing
+// would not fit them all, as the window's fixed size requires.
+class GuideTextLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        const QStringList lines = text().split(QStringLiteral("\r\n"));
+        const QFontMetricsF metrics(font());
+        const qreal pitch = qMin(metrics.lineSpacing(), qreal(height()) / qreal(lines.size()));
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(palette().color(QPalette::WindowText));
+        for (int i = 0; i < lines.size(); ++i) {
+            const QRectF box(0, i * pitch - (metrics.height() - pitch) / 2, width(), metrics.height());
+            painter.drawText(box, int(alignment()) | Qt::TextSingleLine, lines.at(i));
+        }
+    }
 };
 } // namespace
 
@@ -82,8 +107,7 @@ void frmRahnamayeEstefadeh::createControls()
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setFont(fonts::make("B Nazanin", 15.75, true));
 
-    // The text keeps its carriage returns; the label breaks lines at the line feeds.
-    m_label2 = new QLabel(guideText(), this);
+    m_label2 = new GuideTextLabel(guideText(), this);
     m_label2->setObjectName(QStringLiteral("Label2"));
     m_label2->setTextFormat(Qt::PlainText);
     m_label2->setAutoFillBackground(false);
