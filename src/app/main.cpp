@@ -10,6 +10,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("zelvar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
     fonts::install();
+    QApplication::setFont(fonts::make("Tahoma", 9));
     auto window = startup::createMainWindow();
     if (!window) {
         return 1;

@@ -65,7 +65,8 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const
     label->setObjectName(name);
     label->setFont(font);
     label->setStyleSheet(style + (bordered ? QStringLiteral("border: 1px solid black;") : QString()));
-    label->setAlignment(alignment | Qt::AlignVCenter);
+    // Bordered captions are centred in their box; text labels start at their top, beside the mark boxes.
+    label->setAlignment(alignment | (bordered ? Qt::AlignVCenter : Qt::AlignTop));
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
     return label;

@@ -5,6 +5,7 @@
 #include "platform/systemdirectory.h"
 #include "store/contentinstall.h"
 #include "store/paths.h"
+#include "store/results.h"
 #include "store/schema.h"
 
 #include <QLoggingCategory>
@@ -42,6 +43,10 @@ std::unique_ptr<MainWindow> createMainWindow()
     if (!problem.isNone()) {
         tell(problem);
         return nullptr;
+    }
+    // Results that an earlier run could not store are written now, before anything else.
+    if (!store::flushPendingResults(&error)) {
+        qCWarning(lcStartup) << "kept results still not stored:" << error;
     }
     auto window = std::make_unique<MainWindow>();
     if (!window->load(&error)) {
