@@ -156,7 +156,8 @@ void MainWindow::createMusicCommands()
 {
     connect(m_actions.value(QStringLiteral("mnuMusic")), &QAction::triggered, this, &MainWindow::toggleMusic);
     connect(m_actions.value(QStringLiteral("mnuPause")), &QAction::triggered, this, &MainWindow::pauseMusic);
-    connect(m_actions.value(QStringLiteral("mnuResume")), &QAction::triggered, this, &MainWindow::resumeMusic);
+    connect(m_actions.value(QStringLiteral("mnuResume")), &QAction::triggered, this,
+            &MainWindow::resumeMusic);
 }
 
 void MainWindow::switchMusic(bool on)
@@ -174,15 +175,19 @@ void MainWindow::toggleMusic()
 {
     // The action has already turned its check mark over; the new mark is the setting.
     const bool on = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
-    const store::StatementRecordset update(QStringLiteral("update tblTanzimat set [Music]=")
-                                               + (on ? QStringLiteral("True") : QStringLiteral("False")),
-                                           store::connectionString());
+    const QString value = on ? QStringLiteral("True") : QStringLiteral("False");
+    const QString statement = QStringLiteral("update tblTanzimat set [Music]=") + value;
+    const store::StatementRecordset update(statement, store::connectionString());
     switchMusic(on);
     if (!update.ok() && !m_musicSettingNotStoredShown) {
         m_musicSettingNotStoredShown = true;
+        const QString reason = QStringLiteral(
+            "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
+            "فقط‌خواندنی باشد.");
+        const QString effect = QStringLiteral(
+            "این تغییر تنها تا بستن برنامه برقرار می‌ماند.");
         MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
-                         QStringLiteral("تنظیم پخش موسیقی ذخیره نشد، شاید پرونده‌ی داده‌ها فقط‌خواندنی باشد. "
-                                        "این تغییر تنها تا بستن برنامه برقرار می‌ماند."));
+                         reason + u'\n' + effect);
     }
 }
 
