@@ -4,10 +4,12 @@
 #include "messagebox.h"
 #include "platform/systemdirectory.h"
 #include "store/contentinstall.h"
+#include "store/contentupdate.h"
 #include "store/paths.h"
 #include "store/results.h"
 #include "store/schema.h"
 
+#include <QFileInfo>
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcStartup, "zelvar.startup")
@@ -35,9 +37,17 @@ std::unique_ptr<MainWindow> createMainWindow()
         return nullptr;
     }
     QString error;
-    if (!store::installContent(platform::programDirectory() + QStringLiteral("/content"), folder, &error)) {
-        // Without delivered content the database may still have been put there by hand.
-        qCWarning(lcStartup) << "content not installed:" << error;
+    const QString delivered = platform::programDirectory() + QStringLiteral("/content");
+    if (!QFileInfo::exists(database)) {
+        if (!store::installContent(delivered, folder, &error)) {
+            // Without delivered content the database may still be put there by hand.
+            qCWarning(lcStartup) << "content not installed:" << error;
+        }
+    } else if (store::updateContent(delivered, folder).outcome == store::ContentUpdate::Outcome::Failed) {
+        MessageBox::show(nullptr, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         QStringLiteral("محتوای تازه برنامه نصب نشد؛ برنامه با محتوای پیشین و همه نتایج و "
+                                        "تنظیمات شما اجرا می‌شود.\nپرونده: %1")
+                             .arg(database));
     }
     problem = store::checkDatabase(database);
     if (!problem.isNone()) {

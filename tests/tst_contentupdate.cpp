@@ -1,0 +1,278 @@
+#include "fixture.h"
+
+#include "contentdb.h"
+#include "platform/systemdirectory.h"
+#include "shell/mainwindow.h"
+#include "shell/messagebox.h"
+#include "shell/startup.h"
+#include "store/contentupdate.h"
+#include "store/schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+using Outcome = store::ContentUpdate::Outcome;
+
+class TestContentUpdate : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void olderDatabaseIsUpdatedKeepingSettingsAndResults();
+    void equalOrNewerVersionIsLeftUntouched_data();
+    void equalOrNewerVersionIsLeftUntouched();
+    void interruptedUpdateLeavesTheOldDatabase_data();
+    void interruptedUpdateLeavesTheOldDatabase();
+    void unversionedAndForeignDatabasesAreNeverAltered_data();
+    void unversionedAndForeignDatabasesAreNeverAltered();
+    void startupUpdatesBeforeReadingTheSettings();
+
+private:
+    // The delivered content of a newer build: version 2, two questions, a new picture.
+    void deliver(int version);
+    // A learner's database made by an older build: version 1, one question, changed settings
+    // and three stored results, one deleted in between.
+    void makeLearner(Fixture &learner, int version = 1);
+    QString dump(const QString &path, const QString &statement);
+
+    QTemporaryDir m_delivered;
+};
+
+void TestContentUpdate::init()
+{
+    QDir(m_delivered.path()).removeRecursively();
+    QDir().mkpath(m_delivered.path() + QStringLiteral("/content"));
+}
+
+void TestContentUpdate::cleanup()
+{
+    store::setUpdateFaultForTesting({});
+    MessageBox::setMessageHandler({});
+    platform::setProgramDirectoryOverride({});
+}
+
+static void run(const QString &path, const QStringList &statements)
+{
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("update-test"));
+        db.setDatabaseName(path);
+        QVERIFY(db.open());
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            QVERIFY2(query.exec(statement), qPrintable(statement));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update-test"));
+}
+
+QString TestContentUpdate::dump(const QString &path, const QString &statement)
+{
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("update-dump"));
+        db.setDatabaseName(path);
+        db.open();
+        QSqlQuery query(db);
+        query.exec(statement);
+        while (query.next()) {
+            QStringList fields;
+            for (int i = 0; i < query.record().count(); ++i) {
+                fields << (query.value(i).isNull() ? QStringLiteral("NULL") : query.value(i).toString());
+            }
+            rows << fields.join(QLatin1Char('|'));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("update-dump"));
+    return rows.join(QLatin1Char('\n'));
+}
+
+static QByteArray digest(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly)
+               ? QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256)
+               : QByteArray();
+}
+
+void TestContentUpdate::deliver(int version)
+{
+    const QString folder = m_delivered.path() + QStringLiteral("/content");
+    QStringList statements = content::schemaStatements();
+    statements << QStringLiteral("insert into tblTanzimat values (1, 1)")
+               << QStringLiteral("insert into tblsoalat values (1, 'Bar', 'new one', 'a', 'b', 'c', 'd', 2, "
+                                 "'q0001.png')")
+               << QStringLiteral(
+                      "insert into tblsoalat values (2, 'Bar', 'new two', 'a', 'b', 'c', 'd', 3, null)")
+               << QStringLiteral("insert into tblAmoozesh values (1, 1, 'title', 'text', null)")
+               << QStringLiteral("pragma user_version = %1").arg(version);
+    run(folder + QStringLiteral("/system16"), statements);
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    QVERIFY(picture.save(folder + QStringLiteral("/q0001.png")));
+}
+
+void TestContentUpdate::makeLearner(Fixture &learner, int version)
+{
+    learner.createDatabase(0, -1);
+    learner.addQuestion(1, QStringLiteral("Bar"), 1);
+    learner.exec(
+        {QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
+                        "values ('35 : 12', 27, 2, 1, 'قبول')"),
+         QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
+                        "values ('00 : 15', 0, 0, 30, 'مردود')"),
+         QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
+                        "values ('10 : 09', 20, 5, 5, 'مردود')"),
+         QStringLiteral("delete from tblNatayejeAzmoonha where ID = 3"),
+         QStringLiteral("pragma user_version = %1").arg(version)});
+}
+
+void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
+{
+    Fixture learner;
+    makeLearner(learner);
+    deliver(2);
+    const QString results = QStringLiteral("select * from tblNatayejeAzmoonha order by ID");
+    const QString settings = QStringLiteral("select Music, NamayesheSaat from tblTanzimat");
+    const QString resultsBefore = dump(learner.databasePath(), results);
+    const QString settingsBefore = dump(learner.databasePath(), settings);
+    QCOMPARE(settingsBefore, QStringLiteral("0|-1"));
+
+    const store::ContentUpdate update =
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder());
+    QCOMPARE(update.outcome, Outcome::Updated);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 2);
+    QCOMPARE(dump(learner.databasePath(), results), resultsBefore);
+    QCOMPARE(dump(learner.databasePath(), settings), settingsBefore);
+    QCOMPARE(dump(learner.databasePath(),
+                  QStringLiteral("select id, sooratesoal, Shekl from tblsoalat order by id")),
+             QStringLiteral("1|new one|q0001.png\n2|new two|NULL"));
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblAmoozesh")),
+             QStringLiteral("1"));
+    QVERIFY(QFile::exists(learner.systemFolder() + QStringLiteral("/q0001.png")));
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    const QStringList leftovers =
+        QDir(learner.systemFolder()).entryList({QStringLiteral("system16.*")}, QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+    // A new result is numbered after the learner's own, past the deleted one.
+    run(learner.databasePath(),
+        {QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,"
+                        "natije) values ('01 : 00', 30, 0, 0, 'قبول')")});
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblNatayejeAzmoonha")),
+             QStringLiteral("4"));
+}
+
+void TestContentUpdate::equalOrNewerVersionIsLeftUntouched_data()
+{
+    QTest::addColumn<int>("learnerVersion");
+    QTest::newRow("equal") << 2;
+    QTest::newRow("newer") << 3;
+}
+
+void TestContentUpdate::equalOrNewerVersionIsLeftUntouched()
+{
+    QFETCH(int, learnerVersion);
+    Fixture learner;
+    makeLearner(learner, learnerVersion);
+    deliver(2);
+    const QByteArray before = digest(learner.databasePath());
+    const store::ContentUpdate update =
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder());
+    QCOMPARE(update.outcome, Outcome::UpToDate);
+    QCOMPARE(digest(learner.databasePath()), before);
+    QVERIFY(!QFile::exists(learner.systemFolder() + QStringLiteral("/q0001.png")));
+}
+
+void TestContentUpdate::interruptedUpdateLeavesTheOldDatabase_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::newRow("after the pictures") << "pictures";
+    QTest::newRow("after the copy") << "backup";
+    QTest::newRow("after building") << "build";
+    QTest::newRow("at the switch") << "switch";
+}
+
+void TestContentUpdate::interruptedUpdateLeavesTheOldDatabase()
+{
+    QFETCH(QString, step);
+    Fixture learner;
+    makeLearner(learner);
+    deliver(2);
+    const QByteArray before = digest(learner.databasePath());
+    store::setUpdateFaultForTesting([step](const QString &at) { return at == step; });
+    const QString delivered = m_delivered.path() + QStringLiteral("/content");
+    QCOMPARE(store::updateContent(delivered, learner.systemFolder()).outcome, Outcome::Failed);
+    QCOMPARE(digest(learner.databasePath()), before);
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    QCOMPARE(store::contentVersion(learner.databasePath()), 1);
+    QVERIFY(!QFile::exists(learner.databasePath() + QStringLiteral(".updating")));
+
+    // The next start tries again and completes.
+    store::setUpdateFaultForTesting({});
+    QCOMPARE(store::updateContent(delivered, learner.systemFolder()).outcome, Outcome::Updated);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
+             QStringLiteral("2"));
+}
+
+void TestContentUpdate::unversionedAndForeignDatabasesAreNeverAltered_data()
+{
+    QTest::addColumn<QString>("change");
+    QTest::addColumn<int>("outcome");
+    QTest::newRow("made by hand") << "pragma user_version = 0" << int(Outcome::Unversioned);
+    QTest::newRow("tables that do not fit") << "drop table tblAmoozesh" << int(Outcome::NotUpdatable);
+    QTest::newRow("field missing") << "alter table tblsoalat drop column Shekl" << int(Outcome::NotUpdatable);
+}
+
+void TestContentUpdate::unversionedAndForeignDatabasesAreNeverAltered()
+{
+    QFETCH(QString, change);
+    QFETCH(int, outcome);
+    Fixture learner;
+    makeLearner(learner);
+    learner.exec({change});
+    deliver(2);
+    const QByteArray before = digest(learner.databasePath());
+    QCOMPARE(int(store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder())
+                     .outcome),
+             outcome);
+    QCOMPARE(digest(learner.databasePath()), before);
+    QVERIFY(!QFile::exists(learner.systemFolder() + QStringLiteral("/q0001.png")));
+}
+
+void TestContentUpdate::startupUpdatesBeforeReadingTheSettings()
+{
+    Fixture learner;
+    makeLearner(learner);
+    deliver(2);
+    platform::setProgramDirectoryOverride(m_delivered.path());
+    QStringList messages;
+    MessageBox::setMessageHandler(
+        [&](MessageBox::Icon, const QString &, const QString &text) { messages << text; });
+    store::setUpdateFaultForTesting([](const QString &at) { return at == QLatin1String("build"); });
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.size(), 1);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 1);
+    window.reset();
+
+    store::setUpdateFaultForTesting({});
+    messages.clear();
+    window = startup::createMainWindow();
+    QVERIFY(window);
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(store::contentVersion(learner.databasePath()), 2);
+    QVERIFY(!window->menuAction(QStringLiteral("mnuMusic"))->isChecked());
+    QVERIFY(window->menuAction(QStringLiteral("mnuTimer"))->isChecked());
+}
+
+QTEST_MAIN(TestContentUpdate)
+#include "tst_contentupdate.moc"
