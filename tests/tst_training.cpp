@@ -294,7 +294,8 @@ void TestTraining::controlsHaveTheirDesignSettings()
     QCOMPARE(widget->font().bold(), bold);
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         QCOMPARE(button->text(), text);
-        QCOMPARE(button->palette().color(QPalette::Button), background);
+        QCOMPARE(button->palette().color(button->backgroundRole()), background);
+        QVERIFY(button->autoFillBackground());
     } else if (auto *label = qobject_cast<QLabel *>(widget)) {
         QCOMPARE(label->text(), text);
         QCOMPARE(label->palette().color(QPalette::Window), background);

@@ -27,9 +27,8 @@ void showAmoozesh(MainWindow &main, qint16 topicCode)
     if (!data->refresh()) {
         qCWarning(lcTraining) << "topic" << topicCode << "not read:" << data->errorText();
         MessageBox::show(window, MessageBox::Icon::Critical, MessageBox::programTitle(),
-                         QStringLiteral("صفحه‌های این بخش خوانده نشد: پایگاه داده برنامه باز نشد یا "
-                                        "آسیب "
-                                        "دیده است."));
+                         QStringLiteral("صفحه‌های این بخش خوانده نشد: ") +
+                             QStringLiteral("پایگاه داده برنامه باز نشد یا آسیب دیده است."));
     }
 
     window->chkNamayesheOnvaneTablo()->setVisible(tablohaMode);

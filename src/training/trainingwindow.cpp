@@ -28,12 +28,16 @@ const QColor InactiveTitleBarColour(0x7A, 0x96, 0xDF);
 // Shown in the title label when the topic has no page to show (no rows, or none could be read).
 const QString NoPagesText = QStringLiteral("این بخش صفحه‌ای برای نمایش ندارد");
 
+// Paints the widget's background role (and for a text box its text area) in the colour; the other
+// roles keep the system colours, so a check box's box and the picture box stay in the window
+// background colour of the system.
 void setBackground(QWidget *widget, const QColor &background)
 {
     QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, background);
-    palette.setColor(QPalette::Button, background);
-    palette.setColor(QPalette::Base, background);
+    palette.setColor(widget->backgroundRole(), background);
+    if (qobject_cast<QTextEdit *>(widget)) {
+        palette.setColor(QPalette::Base, background);
+    }
     widget->setPalette(palette);
     widget->setAutoFillBackground(true);
 }
