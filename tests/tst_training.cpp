@@ -371,6 +371,7 @@ void TestTraining::lessonAndSignLayoutsSwitchWhileOpen()
 {
     Session session;
     TrainingWindow *window = session.open(106);
+    QCOMPARE(window->focusWidget(), control(window, QStringLiteral("cmd(0)")));
     QCOMPARE(window->windowTitle(), LessonCaption);
     QTextEdit *text = txtMatn(window);
     QCheckBox *chk = window->chkNamayesheOnvaneTablo();
@@ -678,7 +679,15 @@ void TestTraining::ctrlAReachesTheMainWindowFromTheTextBox()
     Session session;
     session.main.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&session.main));
-    TrainingWindow *window = session.open(101);
+    TrainingWindow *window = session.open(107);
+    // Opening gives the window the focus: the first control of the focus order that is shown.
+    QWidget *first = control(window, QStringLiteral("cmd(0)"));
+    QTRY_VERIFY(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_End);
+    QCOMPARE(counter(window), counterText(3, 3));
+    // Reopening leaves the focus where it was.
+    session.open(101);
+    QVERIFY(first->hasFocus());
     QTextEdit *text = txtMatn(window);
     text->setFocus();
     QTRY_VERIFY(text->hasFocus());

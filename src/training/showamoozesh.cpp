@@ -19,6 +19,7 @@ void showAmoozesh(MainWindow &main, qint16 topicCode)
 
     window->subWindow()->showMaximized();
     main.mdiArea()->setActiveSubWindow(window->subWindow());
+    window->takeFocus();
 
     store::DataControl *data = window->dataControl();
     data->setConnectionString(store::connectionString());

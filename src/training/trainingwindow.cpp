@@ -233,19 +233,45 @@ void TrainingWindow::createButtons()
     }
 }
 
+std::array<QWidget *, 8> TrainingWindow::focusOrder() const
+{
+    return {m_chkNamayesheOnvaneTablo,
+            m_cmd[0],
+            m_cmd[1],
+            m_cmd[2],
+            m_cmd[3],
+            m_cmd[4],
+            m_txtMatn,
+            m_picAmoozesh};
+}
+
 void TrainingWindow::setFocusOrder()
 {
-    QWidget *previous = m_chkNamayesheOnvaneTablo;
-    for (QPushButton *button : m_cmd) {
-        setTabOrder(previous, button);
-        previous = button;
+    const auto order = focusOrder();
+    for (std::size_t i = 1; i < order.size(); ++i) {
+        setTabOrder(order[i - 1], order[i]);
     }
-    setTabOrder(previous, m_txtMatn);
-    setTabOrder(m_txtMatn, m_picAmoozesh);
     for (QLabel *label : {m_lblOnvan, m_lblRecordCount}) {
         label->setFocusPolicy(Qt::NoFocus);
     }
     m_shape->setFocusPolicy(Qt::NoFocus);
+}
+
+void TrainingWindow::takeFocus()
+{
+    QWidget *target = focusWidget();
+    if (!target || !target->isVisibleTo(this) || !target->isEnabled()) {
+        target = nullptr;
+        for (QWidget *widget : focusOrder()) {
+            if (widget->isVisibleTo(this) && widget->isEnabled()) {
+                target = widget;
+                break;
+            }
+        }
+    }
+    if (target) {
+        target->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void TrainingWindow::createDataControl()

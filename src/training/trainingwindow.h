@@ -111,6 +111,8 @@ public:
     const TrainingLayout &twipsLayout() const { return m_layout; }
     QCheckBox *chkNamayesheOnvaneTablo() const { return m_chkNamayesheOnvaneTablo; }
 
+    // Gives the focus back to the control that had it, or to the first one of the focus order.
+    void takeFocus();
     // The layout of the current mode: runs after every move and whenever the window becomes the
     // active child window.
     void applyModeLayout();
@@ -127,6 +129,7 @@ private:
     void createLabels();
     void createTextBox();
     void setFocusOrder();
+    std::array<QWidget *, 8> focusOrder() const;
     void createDataControl();
     void load();
     void unload();
