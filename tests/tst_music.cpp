@@ -346,7 +346,8 @@ void TestMusic::startUpFollowsTheSetting()
     QVERIFY2(window.load(&error), qPrintable(error));
     checkMenuState(window, on ? MenuState::Playing : MenuState::Off);
     if (on) {
-        QCOMPARE(m_commands.size(), 2);
+        // The music starts as soon as the event loop runs, after the window is shown.
+        QTRY_COMPARE(m_commands.size(), 2);
         QVERIFY(m_commands.first().startsWith(QStringLiteral("open ")));
         QCOMPARE(m_commands.last(), QStringLiteral("play MP3Play"));
         QCOMPARE(status(QStringLiteral("MP3Play"), QStringLiteral("mode")), QStringLiteral("playing"));
@@ -435,6 +436,7 @@ void TestMusic::settingSurvivesARestart()
         MainWindow second;
         QVERIFY2(second.load(&error), qPrintable(error));
         checkMenuState(second, MenuState::Playing);
+        QTRY_VERIFY(!m_commands.isEmpty());
         QCOMPARE(m_commands.last(), QStringLiteral("play MP3Play"));
         second.menuAction(QStringLiteral("mnuMusic"))->trigger();
     }
@@ -455,6 +457,8 @@ void TestMusic::shutDownStopsTheMusic()
     QVERIFY2(window->load(&error), qPrintable(error));
     window->show();
     QPointer<MainWindow> guard(window);
+    // The music starts once the window has been painted.
+    QTRY_VERIFY(m_commands.contains(QStringLiteral("play MP3Play")));
     takeCommands();
     window->menuAction(QStringLiteral("mnuExit"))->trigger();
     QTRY_VERIFY(guard.isNull());

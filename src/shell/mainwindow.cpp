@@ -11,9 +11,9 @@
 #include "questions/questionwindow.h"
 #include "results/resultswindow.h"
 #include "store/paths.h"
+#include "store/recordset.h"
 #include "training/showamoozesh.h"
 #include "training/trainingwindow.h"
-#include "store/recordset.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -21,6 +21,7 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QTimer>
 
 #include <array>
 
@@ -88,7 +89,8 @@ void MainWindow::createMenus()
             m_actions.insert(item.name, action);
         }
     }
-    connect(m_menus.value(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
+    connect(m_menus.value(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this,
+            &MainWindow::updateWindowMenu);
     connect(m_actions.value(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
 }
 
@@ -239,14 +241,16 @@ void MainWindow::updateWindowMenu()
         QAction *action = menu->addAction(window->windowTitle());
         action->setCheckable(true);
         action->setChecked(window == m_mdiArea->activeSubWindow());
-        connect(action, &QAction::triggered, window, [this, window] { m_mdiArea->setActiveSubWindow(window); });
+        connect(action, &QAction::triggered, window,
+                [this, window] { m_mdiArea->setActiveSubWindow(window); });
     }
 }
 
 bool MainWindow::load(QString *error)
 {
     const QString connection = store::connectionString();
-    const store::StatementRecordset timer(QStringLiteral("select NamayesheSaat from tblTanzimat"), connection);
+    const store::StatementRecordset timer(QStringLiteral("select NamayesheSaat from tblTanzimat"),
+                                          connection);
     if (!timer.ok() || !timer.hasRow()) {
         *error = timer.ok() ? QStringLiteral("tblTanzimat holds no row") : timer.errorText();
         return false;
@@ -258,9 +262,42 @@ bool MainWindow::load(QString *error)
         return false;
     }
     m_actions.value(QStringLiteral("mnuMusic"))->setChecked(store::toBoolean(music.firstField()));
-    // The music player's start-up step.
-    switchMusic(m_actions.value(QStringLiteral("mnuMusic"))->isChecked());
+    // The music player's start-up step. Opening the music waits for the media system, so the
+    // music starts just after the window has been shown, not before.
+    const bool musicOn = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
+    if (musicOn) {
+        m_actions.value(QStringLiteral("mnuPause"))->setEnabled(true);
+        m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
+        m_musicWaitsForFirstPaint = true;
+        QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
+    } else {
+        switchMusic(false);
+    }
     return true;
+}
+
+void MainWindow::startMusicAfterLoad()
+{
+    // A shown window starts the music once it has been painted; one never shown starts it now.
+    if (!m_musicWaitsForFirstPaint || (isVisible() && !m_painted)) {
+        return;
+    }
+    m_musicWaitsForFirstPaint = false;
+    if (!m_unloaded && m_actions.value(QStringLiteral("mnuMusic"))->isChecked()) {
+        mdlMusic::playMusic();
+    }
+}
+
+bool MainWindow::event(QEvent *event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::UpdateRequest && !m_painted) {
+        m_painted = true;
+        if (m_musicWaitsForFirstPaint) {
+            QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
+        }
+    }
+    return handled;
 }
 
 void MainWindow::unload()

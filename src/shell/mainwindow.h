@@ -66,6 +66,7 @@ public:
     void applySizingRule(float outerWidth, float outerHeight);
 
 protected:
+    bool event(QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -88,6 +89,7 @@ private:
     void updateWindowMenu();
     void placeBackgroundPicture();
     void unload();
+    void startMusicAfterLoad();
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;
@@ -102,5 +104,7 @@ private:
     QPointer<QuestionWindow> m_questionWindow;
     QPointer<TrainingWindow> m_trainingWindow;
     bool m_unloaded = false;
+    bool m_painted = false;
+    bool m_musicWaitsForFirstPaint = false;
     bool m_musicSettingNotStoredShown = false;
 };

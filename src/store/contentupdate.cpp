@@ -188,12 +188,16 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
         result.outcome = ContentUpdate::Outcome::Unversioned;
         return result;
     }
-    if (result.learnerVersion < 0 || !checkDatabase(learnerDatabase).isNone()) {
+    if (result.learnerVersion < 0) {
         result.outcome = ContentUpdate::Outcome::NotUpdatable;
         return result;
     }
     if (result.learnerVersion >= result.deliveredVersion) {
         result.outcome = ContentUpdate::Outcome::UpToDate;
+        return result;
+    }
+    if (!checkDatabase(learnerDatabase).isNone()) {
+        result.outcome = ContentUpdate::Outcome::NotUpdatable;
         return result;
     }
     qCInfo(lcStore) << "updating the content from version" << result.learnerVersion << "to"
