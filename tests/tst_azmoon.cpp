@@ -17,6 +17,7 @@ private Q_SLOTS:
     void recordSourcesAreComposedExactly();
     void examDrawTakesOneQuestionFromEachBandInIdOrder();
     void examDrawSkipsMissingIdsAndReportsAnEmptyBand();
+    void deliveredContentFillsEveryBand();
     void answerKeyFollowsTheChoiceOrder();
     void gradingCountsAndWordsTheVerdict_data();
     void gradingCountsAndWordsTheVerdict();
@@ -112,6 +113,31 @@ void TestAzmoon::examDrawSkipsMissingIdsAndReportsAnEmptyBand()
     ids -= allIds(536, 558);
     const azmoon::ExamDraw draw = azmoon::drawExam(random, ids);
     QCOMPARE(draw.emptyBand, 2);
+}
+
+void TestAzmoon::deliveredContentFillsEveryBand()
+{
+    const QString delivered = qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
+    if (qEnvironmentVariable("ZELVAR_CONTENT_SOURCE") != qEnvironmentVariable("ZELVAR_PROJECT_CONTENT")) {
+        QSKIP("built with other content than the delivered one");
+    }
+    store::DataControl control;
+    control.setConnectionString(QStringLiteral("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=") + delivered);
+    control.setRecordSource(QStringLiteral("select id from tblsoalat"));
+    QVERIFY2(control.refresh(), qPrintable(control.errorText()));
+    QSet<int> ids;
+    for (int row = 0; row < control.recordCount(); ++row) {
+        ids.insert(control.valueAt(row, 0).toInt());
+    }
+    QCOMPARE(ids, allIds());
+    RandomSource random;
+    random.setFixed(true);
+    for (quint32 seed = 1; seed <= 20; ++seed) {
+        random.seed(seed);
+        const azmoon::ExamDraw draw = azmoon::drawExam(random, ids);
+        QCOMPARE(draw.emptyBand, 0);
+        QCOMPARE(draw.condition.count(QStringLiteral("ID=")), 30);
+    }
 }
 
 void TestAzmoon::answerKeyFollowsTheChoiceOrder()

@@ -1,6 +1,10 @@
 #include "contentsource.h"
 
 #include <QDir>
+#include <QMap>
+#include <QSet>
+
+#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +20,7 @@ private Q_SLOTS:
     void rejectsFaultyQuestions_data();
     void rejectsFaultyQuestions();
     void deliveredContentIsValid();
+    void deliveredContentIsComplete();
 
 private:
     QString write(const QString &name, const QString &text);
@@ -151,6 +156,42 @@ void TestContentTool::deliveredContentIsValid()
         all << diagnostic.toString();
     }
     QVERIFY2(all.isEmpty(), qPrintable(all.join(QLatin1Char('\n'))));
+}
+
+void TestContentTool::deliveredContentIsComplete()
+{
+    if (qEnvironmentVariable("ZELVAR_CONTENT_SOURCE") != qEnvironmentVariable("ZELVAR_PROJECT_CONTENT")) {
+        QSKIP("built with other content than the delivered one");
+    }
+    const content::ContentSet set = content::readContent(qEnvironmentVariable("ZELVAR_CONTENT_SOURCE"));
+    QMap<int, int> pagesPerTopic;
+    for (const content::Page &page : set.pages) {
+        ++pagesPerTopic[page.topic];
+    }
+    for (int topic = 1; topic <= 6; ++topic) {
+        QVERIFY2(pagesPerTopic.value(topic) >= 4 && pagesPerTopic.value(topic) <= 12, qPrintable(QString::number(topic)));
+    }
+    int signs = 0;
+    for (int topic = 7; topic <= 13; ++topic) {
+        QVERIFY(pagesPerTopic.value(topic) > 0);
+        signs += pagesPerTopic.value(topic);
+    }
+    QVERIFY(signs >= 130);
+    QSet<int> ids;
+    QMap<QString, QVector<int>> answers;
+    for (const content::Question &question : set.questions) {
+        ids.insert(question.id);
+        answers[question.topic].resize(5);
+        ++answers[question.topic][question.answer];
+    }
+    QCOMPARE(ids.size(), 666);
+    QCOMPARE(*std::min_element(ids.begin(), ids.end()), 1);
+    QCOMPARE(*std::max_element(ids.begin(), ids.end()), 666);
+    // The right answer is spread evenly over the four places in every topic.
+    for (auto it = answers.cbegin(); it != answers.cend(); ++it) {
+        const auto [low, high] = std::minmax_element(it.value().begin() + 1, it.value().end());
+        QVERIFY2(*high - *low <= 1, qPrintable(it.key()));
+    }
 }
 
 QTEST_MAIN(TestContentTool)
