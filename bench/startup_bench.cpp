@@ -4,7 +4,6 @@
 //   startup_bench --program   (needs XDG_DATA_HOME pointed at a scratch folder)
 //   startup_bench --bare
 #include "platform/systemdirectory.h"
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 
@@ -57,9 +56,7 @@ int main(int argc, char *argv[])
         window.show();
         return QApplication::exec();
     }
-    QApplication::setLayoutDirection(Qt::RightToLeft);
-    fonts::install();
-    QApplication::setFont(fonts::make("Tahoma", 9));
+    startup::configureApplication();
     auto window = startup::createMainWindow();
     if (!window) {
         return 1;

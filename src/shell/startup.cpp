@@ -1,5 +1,6 @@
 #include "startup.h"
 
+#include "fonts.h"
 #include "mainwindow.h"
 #include "messagebox.h"
 #include "platform/systemdirectory.h"
@@ -9,6 +10,7 @@
 #include "store/results.h"
 #include "store/schema.h"
 
+#include <QApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -24,6 +26,14 @@ void tell(const store::DatabaseProblem &problem)
     MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(), problem.message());
 }
 } // namespace
+
+void configureApplication()
+{
+    QApplication::setApplicationName(QStringLiteral("zelvar"));
+    QApplication::setLayoutDirection(Qt::RightToLeft);
+    fonts::install();
+    QApplication::setFont(fonts::make("Tahoma", 9));
+}
 
 std::unique_ptr<MainWindow> createMainWindow()
 {

@@ -6,6 +6,9 @@ class MainWindow;
 
 namespace startup {
 
+// The application-wide settings every window relies on: right to left, the bundled fonts.
+void configureApplication();
+
 // Everything before the main window is shown: installs the content on first start, checks the
 // database, creates and loads the main window. On failure the learner has been told why, in one
 // message, and no window is returned.
