@@ -205,11 +205,11 @@ void QuestionWindow::connectControls()
         connect(m_box[i], &ClickableLabel::clicked, this, [this, i] { markChoice(i); });
     }
     connect(m_cmd[0], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveFirst);
-    connect(m_cmd[1], &QPushButton::clicked, this, &QuestionWindow::moveToPrevious);
+    connect(m_cmd[1], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::movePreviousWithinRows);
     connect(m_cmd[2], &QPushButton::clicked, this, &QuestionWindow::gradeExam);
     connect(m_cmd[3], &QPushButton::clicked, this, &QuestionWindow::closeWindow);
     connect(m_cmd[4], &QPushButton::clicked, this, &QuestionWindow::showCorrectAnswer);
-    connect(m_cmd[5], &QPushButton::clicked, this, &QuestionWindow::moveToNext);
+    connect(m_cmd[5], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveNextWithinRows);
     connect(m_cmd[6], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveLast);
 }
 
@@ -387,20 +387,6 @@ void QuestionWindow::showCorrectAnswer()
     }
 }
 
-void QuestionWindow::moveToPrevious()
-{
-    if (m_adodcSoalat->absolutePosition() > 1) {
-        m_adodcSoalat->movePrevious();
-    }
-}
-
-void QuestionWindow::moveToNext()
-{
-    if (m_adodcSoalat->absolutePosition() < m_adodcSoalat->recordCount()) {
-        m_adodcSoalat->moveNext();
-    }
-}
-
 void QuestionWindow::gradeExam()
 {
     m_timerAzmoon->stop();
@@ -426,11 +412,11 @@ bool QuestionWindow::handleKey(int key)
     switch (key) {
     case Qt::Key_PageUp:
     case Qt::Key_Right:
-        moveToPrevious();
+        m_adodcSoalat->movePreviousWithinRows();
         break;
     case Qt::Key_PageDown:
     case Qt::Key_Left:
-        moveToNext();
+        m_adodcSoalat->moveNextWithinRows();
         break;
     case Qt::Key_End:
         m_adodcSoalat->moveLast();

@@ -117,8 +117,6 @@ private:
     void showQuestion();
     void setBoxColor(int i, BoxColor color);
     int questionNumber() const;
-    void moveToPrevious();
-    void moveToNext();
 
     MainWindow &m_main;
     ExamState &m_state;

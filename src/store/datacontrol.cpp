@@ -123,6 +123,20 @@ void DataControl::moveLast()
     moveTo(int(m_rows->rows.size()) - 1);
 }
 
+void DataControl::movePreviousWithinRows()
+{
+    if (absolutePosition() > 1) {
+        movePrevious();
+    }
+}
+
+void DataControl::moveNextWithinRows()
+{
+    if (absolutePosition() < recordCount()) {
+        moveNext();
+    }
+}
+
 QVariant DataControl::value(const QString &field) const
 {
     if (m_rows->rows.isEmpty()) {

@@ -74,6 +74,10 @@ public:
     void movePrevious();
     void moveNext();
     void moveLast();
+    // Navigation never leaves the rows: previous only from a position after the first, next only
+    // from one before the last.
+    void movePreviousWithinRows();
+    void moveNextWithinRows();
 
     bool hasField(const QString &field) const { return m_rows->columnIndex(field) >= 0; }
     // The field's value in the current row; a null QVariant for Null, no row or no such field.

@@ -393,7 +393,7 @@ void TrainingWindow::onCommand(int index)
         m_data->moveFirst();
         break;
     case 1:
-        movePrevious();
+        m_data->movePreviousWithinRows();
         break;
     case 2:
         if (m_subWindow) {
@@ -403,27 +403,13 @@ void TrainingWindow::onCommand(int index)
         }
         break;
     case 3:
-        moveNext();
+        m_data->moveNextWithinRows();
         break;
     case 4:
         m_data->moveLast();
         break;
     default:
         break;
-    }
-}
-
-void TrainingWindow::movePrevious()
-{
-    if (m_data->absolutePosition() > 1) {
-        m_data->movePrevious();
-    }
-}
-
-void TrainingWindow::moveNext()
-{
-    if (m_data->absolutePosition() < m_data->recordCount()) {
-        m_data->moveNext();
     }
 }
 
@@ -440,11 +426,11 @@ bool TrainingWindow::onKeyDown(QKeyEvent *event)
         break;
     case Qt::Key_PageUp:
     case Qt::Key_Right:
-        movePrevious();
+        m_data->movePreviousWithinRows();
         break;
     case Qt::Key_PageDown:
     case Qt::Key_Left:
-        moveNext();
+        m_data->moveNextWithinRows();
         break;
     case Qt::Key_F1:
         m_txtMatn->show();

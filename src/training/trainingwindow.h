@@ -138,8 +138,6 @@ private:
     void showPicture();
     void onCommand(int index);
     bool onKeyDown(QKeyEvent *event);
-    void movePrevious();
-    void moveNext();
     void onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
     MainWindow &m_main;
