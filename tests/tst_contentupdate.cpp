@@ -207,6 +207,11 @@ void TestContentUpdate::interruptedUpdateLeavesTheOldDatabase()
     Fixture learner;
     makeLearner(learner);
     deliver(2);
+    // The learner's copy of a picture the new content redraws.
+    QImage oldPicture(8, 8, QImage::Format_RGB32);
+    oldPicture.fill(Qt::red);
+    QVERIFY(oldPicture.save(learner.systemFolder() + QStringLiteral("/q0001.png")));
+    const QByteArray pictureBefore = digest(learner.systemFolder() + QStringLiteral("/q0001.png"));
     const QByteArray before = digest(learner.databasePath());
     store::setUpdateFaultForTesting([step](const QString &at) { return at == step; });
     const QString delivered = m_delivered.path() + QStringLiteral("/content");
@@ -215,12 +220,15 @@ void TestContentUpdate::interruptedUpdateLeavesTheOldDatabase()
     QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
     QCOMPARE(store::contentVersion(learner.databasePath()), 1);
     QVERIFY(!QFile::exists(learner.databasePath() + QStringLiteral(".updating")));
+    QCOMPARE(digest(learner.systemFolder() + QStringLiteral("/q0001.png")), pictureBefore);
 
     // The next start tries again and completes.
     store::setUpdateFaultForTesting({});
     QCOMPARE(store::updateContent(delivered, learner.systemFolder()).outcome, Outcome::Updated);
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
              QStringLiteral("2"));
+    QVERIFY(digest(learner.systemFolder() + QStringLiteral("/q0001.png")) != pictureBefore);
+    QVERIFY(!QFile::exists(learner.systemFolder() + QStringLiteral("/q0001.png.previous")));
 }
 
 void TestContentUpdate::unversionedAndForeignDatabasesAreNeverAltered_data()

@@ -8,6 +8,7 @@
 #include "store/datacontrol.h"
 #include "store/results.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -31,6 +32,8 @@ private Q_SLOTS:
     void keysWorkWhileAButtonHasTheFocus_data();
     void keysWorkWhileAButtonHasTheFocus();
     void upAndDownMoveAHighlightWithoutStoring();
+    void persianDigitsMarkLikeTheirKeys_data();
+    void persianDigitsMarkLikeTheirKeys();
     void modesSwitchButtonsAndKeys();
     void examDrawsThirtyQuestionsAndGradesOnce();
     void examEndsAfterNineHundredTicks();
@@ -44,6 +47,8 @@ private Q_SLOTS:
     void badPicturesAreTreatedAsMissing_data();
     void badPicturesAreTreatedAsMissing();
     void missingBandStartsNoExam();
+    void firstExamPictureFillsItsBox();
+    void failedRestartLeavesNoHalfExam();
     void databaseErrorWhileBindingIsReported();
 
 private:
@@ -232,6 +237,28 @@ void TestQuestionWindow::keysWorkWhileAButtonHasTheFocus()
     QTest::keyClick(window->cmd(3), Qt::Key_0);
     QCOMPARE(int(m_main->examState().pasokhha[position]), 0);
     QCOMPARE(window->boxColor(2), Color::White);
+}
+
+void TestQuestionWindow::persianDigitsMarkLikeTheirKeys_data()
+{
+    QTest::addColumn<int>("character");
+    QTest::addColumn<int>("mark");
+    QTest::newRow("persian three") << 0x06F3 << 3;
+    QTest::newRow("arabic-indic one") << 0x0661 << 1;
+    QTest::newRow("persian zero clears") << 0x06F0 << 0;
+}
+
+void TestQuestionWindow::persianDigitsMarkLikeTheirKeys()
+{
+    QFETCH(int, character);
+    QFETCH(int, mark);
+    m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
+    QuestionWindow *window = openTopic("Aberin");
+    window->markChoice(1);
+    // A Persian keyboard layout types its own digits on the digit row.
+    QKeyEvent press(QEvent::KeyPress, character, Qt::NoModifier, QString(QChar(character)));
+    QApplication::sendEvent(window->cmd(0), &press);
+    QCOMPARE(int(m_main->examState().pasokhha[1]), mark);
 }
 
 void TestQuestionWindow::upAndDownMoveAHighlightWithoutStoring()
@@ -562,6 +589,32 @@ void TestQuestionWindow::missingBandStartsNoExam()
     QVERIFY(!m_main->examState().azmoonMode);
     QTRY_VERIFY(!m_main->loadedQuestionWindow());
     QTRY_VERIFY(m_main->picture1()->isVisible());
+}
+
+void TestQuestionWindow::firstExamPictureFillsItsBox()
+{
+    m_fixture->writePicture(QStringLiteral("p.png"), Qt::red, QSize(200, 100));
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_fixture->exec({QStringLiteral("update tblsoalat set Shekl = 'p.png' where id < 60")});
+    QuestionWindow *window = startExam();
+    QVERIFY(window->imageSoal()->isVisible());
+    // The box is 4815 x 4065 twips (321 x 271 pixels); the picture keeps its proportions.
+    QCOMPARE(window->imageSoal()->pixmap().size(), QSize(317, 158));
+}
+
+void TestQuestionWindow::failedRestartLeavesNoHalfExam()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    m_fixture->exec({QStringLiteral("delete from tblsoalat where id < 60")});
+    startExam();
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!window->timerAzmoon()->isActive());
+    QVERIFY(!window->cmd(2)->isEnabled());
+    QVERIFY(window->cmd(4)->isEnabled());
+    window->cmd(2)->click();
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
 }
 
 void TestQuestionWindow::databaseErrorWhileBindingIsReported()

@@ -76,7 +76,7 @@ QString examRecordSource(const std::array<quint8, 5> &order, const QString &cond
 
 ExamDraw drawExam(RandomSource &random, const QSet<int> &existingIds)
 {
-    random.reseedFromTimeOfDay();
+    // The draw goes on from the generator the choice shuffle has just reseeded.
     ExamDraw draw;
     QStringList terms;
     for (int k = 1; k <= ExamState::ExamQuestions; ++k) {

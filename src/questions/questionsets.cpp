@@ -107,9 +107,12 @@ bool startAzmoon(MainWindow &main)
     // An exam graded before its first tick took no time; never the time of an earlier exam.
     state.zamanText = azmoon::tick(0).zamanText;
 
+    // No exam: whatever set the window holds stays, reviewed like a practice set.
     auto stopExam = [&](const QString &message) {
         state.azmoonMode = false;
         window->timerAzmoon()->stop();
+        window->cmd(2)->setEnabled(false);
+        window->cmd(4)->setEnabled(true);
         tellLearner(window, message);
         return false;
     };
@@ -117,12 +120,14 @@ bool startAzmoon(MainWindow &main)
     QString error;
     if (!readQuestionIds(&ids, &error)) {
         qCWarning(lcQuestions) << "question ids not read:" << error;
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز "
+        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
+                                       "آغاز "
                                        "نشد."));
     }
     const azmoon::ExamDraw draw = azmoon::drawExam(main.random(), ids);
     if (draw.emptyBand != 0) {
-        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون (شماره‌های %2 "
+        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون (شماره‌های "
+                                       "%2 "
                                        "تا %3) سؤالی "
                                        "نیست؛ آزمون آغاز نشد.")
                             .arg(draw.emptyBand)
@@ -133,7 +138,8 @@ bool startAzmoon(MainWindow &main)
     const bool bound = window->bindSet(azmoon::examRecordSource(state.choiceOrder, draw.condition));
     if (!bound || window->adodcSoalat()->recordCount() != ExamState::ExamQuestions) {
         qCWarning(lcQuestions) << "exam set not read:" << window->adodcSoalat()->errorText();
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون آغاز "
+        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
+                                       "آغاز "
                                        "نشد."));
     }
     store::Cursor clone = window->adodcSoalat()->clone();

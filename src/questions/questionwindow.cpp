@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QTimer>
@@ -32,10 +33,13 @@ Q_SIGNALS:
     void clicked();
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override
+    // A click: the left button pressed and released over the box.
+    void mouseReleaseEvent(QMouseEvent *event) override
     {
-        QLabel::mousePressEvent(event);
-        Q_EMIT clicked();
+        QLabel::mouseReleaseEvent(event);
+        if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) {
+            Q_EMIT clicked();
+        }
     }
 };
 
@@ -108,8 +112,10 @@ QuestionWindow::QuestionWindow(MainWindow &main, ExamState &state) : m_main(main
     createControls();
     createButtons();
     connectControls();
-    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return handleKey(event->key()); });
+    m_keyPreview =
+        new KeyPreview(this, [this](QKeyEvent *event) { return handleKey(KeyPreview::virtualKey(event)); });
     resize(twips::toPixels(14985, logicalDpiX()), twips::toPixels(10275, logicalDpiY()));
+    placeControls();
     load();
 }
 
@@ -265,7 +271,10 @@ void QuestionWindow::showInFrame()
     if (!frame) {
         frame = m_main.addChildWindow(this);
     }
-    frame->showMaximized();
+    // It opens maximised; a window the learner has restored keeps its size for the next set.
+    if (!frame->isVisible()) {
+        frame->showMaximized();
+    }
     m_main.mdiArea()->setActiveSubWindow(frame);
     applyLayout();
     setFocus();
@@ -357,7 +366,10 @@ void QuestionWindow::showQuestion()
         m_imageSoal->hide();
     } else {
         const QString path = store::picturePath(store::getSystemFolder(), shekl.toString());
-        const QPixmap picture = loadPicture(path, m_imageSoal->size().shrunkBy(QMargins(2, 2, 2, 2)));
+        // Scaled to the picture box's own rectangle, which never changes, whether or not the
+        // window has been laid out yet.
+        const QSize box = twips::toPixels(m_geometry.imageSoal, logicalDpiX()).size();
+        const QPixmap picture = loadPicture(path, box.shrunkBy(QMargins(2, 2, 2, 2)));
         m_imageSoal->setPixmap(picture);
         m_imageSoal->setVisible(!picture.isNull());
     }
@@ -461,7 +473,7 @@ bool QuestionWindow::handleKey(int key)
     case Qt::Key_Escape:
         // The cancel button takes Esc.
         m_cmd[3]->click();
-        return true;
+        break;
     default:
         break;
     }

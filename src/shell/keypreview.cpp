@@ -1,6 +1,7 @@
 #include "keypreview.h"
 
 #include <QChildEvent>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -34,6 +35,31 @@ static bool isReadOnlyTextBox(QObject *object)
         return object->parent() && isReadOnlyTextBox(object->parent());
     }
     return false;
+}
+
+int KeyPreview::virtualKey(const QKeyEvent *event)
+{
+    const int key = event->key();
+    if (key >= Qt::Key_0 && key <= Qt::Key_9) {
+        return key;
+    }
+    const QString text = event->text();
+    if (text.size() == 1) {
+        const char16_t c = text.at(0).unicode();
+        if (c >= 0x06F0 && c <= 0x06F9) {
+            return Qt::Key_0 + (c - 0x06F0);
+        }
+        if (c >= 0x0660 && c <= 0x0669) {
+            return Qt::Key_0 + (c - 0x0660);
+        }
+    }
+    // With Shift the digit row types symbols; on X11 the key codes 10 to 19 are that row.
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && event->nativeScanCode() >= 10 &&
+        event->nativeScanCode() <= 19) {
+        const int code = int(event->nativeScanCode());
+        return code == 19 ? int(Qt::Key_0) : int(Qt::Key_1) + (code - 10);
+    }
+    return key;
 }
 
 bool KeyPreview::eventFilter(QObject *watched, QEvent *event)

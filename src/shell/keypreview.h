@@ -23,6 +23,10 @@ public:
 
     KeyPreview(QWidget *window, Handler handler);
 
+    // The key as its key code names it: a digit key is that digit whatever Shift or the keyboard
+    // layout (Persian digits) makes of it.
+    static int virtualKey(const QKeyEvent *event);
+
     // Sends a key press to the window as if the learner had typed it.
     void preview(QKeyEvent *event) { m_handler(event); }
 

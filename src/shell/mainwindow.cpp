@@ -20,6 +20,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QTimer>
 
@@ -38,7 +39,9 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createExamCommands();
     createMusicCommands();
     createHelpCommands();
-    resize(twips::toPixels(15240, logicalDpiX()), twips::toPixels(9150, logicalDpiY()));
+    // The design size is the client area's; the menu bar comes on top of it.
+    resize(twips::toPixels(15240, logicalDpiX()),
+           twips::toPixels(9150, logicalDpiY()) + menuBar()->sizeHint().height());
 }
 
 MainWindow::~MainWindow()
@@ -51,6 +54,7 @@ void MainWindow::createClientArea()
     m_mdiArea = new QMdiArea(this);
     m_mdiArea->setObjectName(QStringLiteral("mdiClient"));
     m_mdiArea->setBackground(QBrush(Qt::black));
+    m_mdiArea->installEventFilter(this);
     setCentralWidget(m_mdiArea);
 
     // The picture box is docked to the top of the client area and covers it while no child
@@ -58,7 +62,7 @@ void MainWindow::createClientArea()
     m_picture1 = new QWidget(m_mdiArea);
     m_picture1->setObjectName(QStringLiteral("Picture1"));
     m_picture1->setAutoFillBackground(true);
-    m_picture1->setBackgroundRole(QPalette::Window);
+    m_picture1->setBackgroundRole(QPalette::Base);
     m_image1 = new QLabel(m_picture1);
     m_image1->setObjectName(QStringLiteral("Image1"));
     m_image1->setScaledContents(true);
@@ -346,6 +350,33 @@ void MainWindow::placeBackgroundPicture()
     m_picture1Twips.width = twips::fromPixels(m_mdiArea->width(), dpi);
     m_picture1->setGeometry(0, 0, m_mdiArea->width(), twips::toPixels(m_picture1Twips.height, dpi));
     twips::place(m_image1, m_image1Twips);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_mdiArea && event->type() == QEvent::Resize) {
+        placeBackgroundPicture();
+        paintClientAreaPicture();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::paintClientAreaPicture()
+{
+    // Behind the child windows, where they do not cover the client area: the picture centred
+    // on black.
+    static const QPixmap picture(QStringLiteral(":/background.jpg"));
+    const QSize size = m_mdiArea->viewport()->size();
+    if (size.isEmpty() || picture.isNull()) {
+        return;
+    }
+    QPixmap canvas(size);
+    canvas.fill(Qt::black);
+    const QPixmap scaled = picture.scaled(size, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    QPainter painter(&canvas);
+    painter.drawPixmap((size.width() - scaled.width()) / 2, (size.height() - scaled.height()) / 2, scaled);
+    painter.end();
+    m_mdiArea->setBackground(QBrush(canvas));
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

@@ -67,6 +67,7 @@ public:
 
 protected:
     bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
@@ -88,6 +89,7 @@ private:
     void openSevenPage();
     void updateWindowMenu();
     void placeBackgroundPicture();
+    void paintClientAreaPicture();
     void unload();
     void startMusicAfterLoad();
 

@@ -204,8 +204,19 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
                     << result.deliveredVersion;
     const QString backup = learnerDatabase + QStringLiteral(".previous");
     const QString building = learnerDatabase + QStringLiteral(".updating");
+    // Pictures the update replaces are kept aside until the new database is in place, and put
+    // back if the update fails, so a failed update leaves the old content whole.
+    const QString keptSuffix = QStringLiteral(".previous");
+    QStringList replacedPictures;
+    auto restorePictures = [&] {
+        for (const QString &path : std::as_const(replacedPictures)) {
+            QFile::remove(path);
+            QFile::rename(path + keptSuffix, path);
+        }
+    };
     auto fail = [&](const QString &error) {
         QFile::remove(building);
+        restorePictures();
         result.outcome = ContentUpdate::Outcome::Failed;
         result.error = error;
         qCWarning(lcStore) << "content update failed:" << error;
@@ -214,8 +225,18 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
     QString error;
     // Pictures first, so that no new row ever names a picture that is not there yet.
     for (const QString &name : delivered.entryList(QDir::Files, QDir::Name)) {
-        if (name != QLatin1String(DatabaseName) &&
-            !replaceFile(delivered.filePath(name), systemFolder + QLatin1Char('/') + name, &error)) {
+        if (name == QLatin1String(DatabaseName)) {
+            continue;
+        }
+        const QString target = systemFolder + QLatin1Char('/') + name;
+        if (QFileInfo::exists(target)) {
+            // A copy kept by an update that was cut short is the original: keep it.
+            if (!QFileInfo::exists(target + keptSuffix) && !QFile::copy(target, target + keptSuffix)) {
+                return fail(QStringLiteral("cannot keep a copy of %1").arg(target));
+            }
+            replacedPictures.append(target);
+        }
+        if (!replaceFile(delivered.filePath(name), target, &error)) {
             return fail(error);
         }
     }
@@ -236,6 +257,9 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
         return fail(error.isEmpty() ? QStringLiteral("cannot move the updated database into place") : error);
     }
     QFile::remove(backup);
+    for (const QString &path : std::as_const(replacedPictures)) {
+        QFile::remove(path + keptSuffix);
+    }
     result.outcome = ContentUpdate::Outcome::Updated;
     return result;
 }
