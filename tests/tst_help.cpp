@@ -256,7 +256,7 @@ void TestHelp::openDocumentFindsThePageInItsFolder()
     QVERIFY(QDir::setCurrent(elsewhere.path()));
     const int result = openDocument(QStringLiteral("XP Farsi.htm"), m_programFolder.path());
     QDir::setCurrent(previous);
-    QCOMPARE(result, 0);
+    QVERIFY(result > 32);
     QCOMPARE(m_recorder.urls.size(), 1);
     QCOMPARE(m_recorder.urls.first(),
              QUrl::fromLocalFile(m_programFolder.path() + QStringLiteral("/XP Farsi.htm")));

@@ -71,6 +71,7 @@ private Q_SLOTS:
     void longOpenCommandIsCut();
 
     // The main window's music hooks and menu.
+    void aCommandBeforeTheDeferredStartKeepsTheOrder();
     void startUpFollowsTheSetting_data();
     void startUpFollowsTheSetting();
     void menuStateMachine();
@@ -325,6 +326,22 @@ void TestMusic::longOpenCommandIsCut()
     QVERIFY(m_commands.first().startsWith(QStringLiteral("open ") + folder.left(200)));
     QVERIFY(m_results.first() != 0);
     QCOMPARE(m_commands.mid(1), QStringList({"stop MP3Play", "close MP3Play"}));
+}
+
+void TestMusic::aCommandBeforeTheDeferredStartKeepsTheOrder()
+{
+    Fixture fixture;
+    fixture.createDatabase(-1, 1);
+    MainWindow window;
+    QString error;
+    QVERIFY2(window.load(&error), qPrintable(error));
+    // F5 before the music has started: the start-up play comes first, then the toggle's stop.
+    window.menuAction(QStringLiteral("mnuMusic"))->trigger();
+    QCoreApplication::processEvents(); // the deferred start finds nothing left to do
+    checkMenuState(window, MenuState::Off);
+    QCOMPARE(m_commands.size(), 4);
+    QVERIFY(m_commands.at(0).startsWith(QStringLiteral("open ")));
+    QCOMPARE(m_commands.mid(1), QStringList({"play MP3Play", "stop MP3Play", "close MP3Play"}));
 }
 
 void TestMusic::startUpFollowsTheSetting_data()

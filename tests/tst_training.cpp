@@ -101,6 +101,7 @@ private Q_SLOTS:
     void resizeRuleRecentresControls_data();
     void resizeRuleRecentresControls();
     void runningWindowHoldsTheWorkedValues();
+    void restoredWindowHasItsDesignSize();
     void modeLayoutReturnsWhenTheWindowBecomesActive();
     void controlsHaveTheirDesignSettings_data();
     void controlsHaveTheirDesignSettings();
@@ -233,6 +234,15 @@ void TestTraining::runningWindowHoldsTheWorkedValues()
     control<QPushButton>(window, QStringLiteral("cmd(3)"))->click();
     QCOMPARE(layout.picAmoozesh.left, 5190.0f);
     QCOMPARE(control(window, QStringLiteral("picAmoozesh"))->geometry(), QRect(346, 108, 273, 469));
+}
+
+void TestTraining::restoredWindowHasItsDesignSize()
+{
+    Session session;
+    TrainingWindow *window = session.open(101);
+    window->subWindow()->showNormal();
+    // 14355 x 10530 twips of client area at 96 dpi.
+    QTRY_COMPARE(window->size(), QSize(957, 702));
 }
 
 void TestTraining::modeLayoutReturnsWhenTheWindowBecomesActive()

@@ -22,5 +22,5 @@ int openDocument(const QString &documentName, const QString &documentFolder)
         qCWarning(lcHelp) << "the desktop could not open" << file.absoluteFilePath();
         return DocumentNotOpened;
     }
-    return 0;
+    return DocumentOpened;
 }

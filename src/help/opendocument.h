@@ -7,9 +7,11 @@
 // file is found in that folder whatever the process's current folder is. Never shows anything:
 // every failure is reported only by the result.
 //
-// Returns 0 when the document was handed over, DocumentNotFound when there is no such file in the
-// folder, or DocumentNotOpened when the desktop could not open it.
+// Returns, as the shell's own call does, a value above 32 (DocumentOpened) when the document was
+// handed over, DocumentNotFound when there is no such file in the folder, or DocumentNotOpened
+// when the desktop could not open it.
 int openDocument(const QString &documentName, const QString &documentFolder);
 
+inline constexpr int DocumentOpened = 42;
 inline constexpr int DocumentNotFound = 2;
 inline constexpr int DocumentNotOpened = 31;

@@ -120,13 +120,15 @@ bool startAzmoon(MainWindow &main)
     QString error;
     if (!readQuestionIds(&ids, &error)) {
         qCWarning(lcQuestions) << "question ids not read:" << error;
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
-                                       "آغاز "
-                                       "نشد."));
+        return stopExam(QStringLiteral(
+            "سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
+            "آغاز "
+            "نشد."));
     }
     const azmoon::ExamDraw draw = azmoon::drawExam(main.random(), ids);
     if (draw.emptyBand != 0) {
-        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون (شماره‌های "
+        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون "
+                                       "(شماره‌های "
                                        "%2 "
                                        "تا %3) سؤالی "
                                        "نیست؛ آزمون آغاز نشد.")
@@ -138,9 +140,10 @@ bool startAzmoon(MainWindow &main)
     const bool bound = window->bindSet(azmoon::examRecordSource(state.choiceOrder, draw.condition));
     if (!bound || window->adodcSoalat()->recordCount() != ExamState::ExamQuestions) {
         qCWarning(lcQuestions) << "exam set not read:" << window->adodcSoalat()->errorText();
-        return stopExam(QStringLiteral("سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
-                                       "آغاز "
-                                       "نشد."));
+        return stopExam(QStringLiteral(
+            "سؤال‌های آزمون از پایگاه داده خوانده نشد؛ آزمون "
+            "آغاز "
+            "نشد."));
     }
     store::Cursor clone = window->adodcSoalat()->clone();
     state.pasokheSahih = azmoon::answerKey(clone, state.choiceOrder);
@@ -180,8 +183,8 @@ void tashihAzmoon(QuestionWindow &window, ExamState &state)
 
 void toggleTimer(MainWindow &main)
 {
+    // The action has already turned its check mark over: the new mark is the setting.
     QAction *timer = main.menuAction(QStringLiteral("mnuTimer"));
-    timer->setChecked(!timer->isChecked());
     if (main.windowFlags().soalatOpen) {
         if (QuestionWindow *window = main.loadedQuestionWindow()) {
             window->lblTimer()->setVisible(timer->isChecked());

@@ -31,8 +31,8 @@ bool startAzmoon(MainWindow &main);
 // Grades the exam: the verdict line, the review state, and the stored result row.
 void tashihAzmoon(QuestionWindow &window, ExamState &state);
 
-// The timer command: toggles the check mark, the clock label of a loaded question window, and
-// the stored setting.
+// The timer command, after mnuTimer has turned its check mark over: the clock label of a loaded
+// question window and the stored setting follow the new mark.
 void toggleTimer(MainWindow &main);
 
 } // namespace questionsets

@@ -187,6 +187,7 @@ void QuestionWindow::createButtons()
         m_cmd[i]->setObjectName(QStringLiteral("cmd(%1)").arg(i));
         m_cmd[i]->setFont(fonts::make("Tahoma", 8.25));
         m_cmd[i]->setFlat(true);
+        m_cmd[i]->setAutoDefault(true); // Enter presses a focused button
         m_cmd[i]->setAutoFillBackground(true);
         m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: #FFE0C0; color: "
                                                "palette(button-text); border: 1px solid #B09070; }"

@@ -9,7 +9,7 @@ class QKeyEvent;
 class QWidget;
 
 // Lets a window see every key press before the focused control does, as long as the focus is in
-// the window, its sub-window frame or its descendants. The handler runs first; the key then goes
+// the window or one of its descendants. The handler runs first; the key then goes
 // on to the focused control unless the handler returns true.
 //
 // It also keeps read-only text boxes from claiming the main window's shortcuts (a focused text

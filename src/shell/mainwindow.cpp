@@ -22,6 +22,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QStyle>
 #include <QTimer>
 
 #include <array>
@@ -127,12 +128,8 @@ void MainWindow::createExamCommands()
             [this] { questionsets::doAzmoon(*this); });
     connect(m_actions.value(QStringLiteral("mnuNatayej")), &QAction::triggered, this,
             [this] { results::showResults(this); });
-    connect(m_actions.value(QStringLiteral("mnuTimer")), &QAction::triggered, this, [this] {
-        // The command sets the check mark itself.
-        QAction *timer = m_actions.value(QStringLiteral("mnuTimer"));
-        timer->setChecked(!timer->isChecked());
-        questionsets::toggleTimer(*this);
-    });
+    connect(m_actions.value(QStringLiteral("mnuTimer")), &QAction::triggered, this,
+            [this] { questionsets::toggleTimer(*this); });
 }
 
 QuestionWindow *MainWindow::loadedQuestionWindow() const
@@ -177,8 +174,19 @@ void MainWindow::switchMusic(bool on)
     m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
 }
 
+void MainWindow::startPendingMusic()
+{
+    // A music command that comes before the deferred start-up step runs that step first, so the
+    // commands keep their order and a stop always comes between two plays.
+    if (m_musicWaitsForFirstPaint) {
+        m_musicWaitsForFirstPaint = false;
+        mdlMusic::playMusic();
+    }
+}
+
 void MainWindow::toggleMusic()
 {
+    startPendingMusic();
     // The action has already turned its check mark over; the new mark is the setting.
     const bool on = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
     const QString value = on ? QStringLiteral("True") : QStringLiteral("False");
@@ -199,6 +207,7 @@ void MainWindow::toggleMusic()
 
 void MainWindow::pauseMusic()
 {
+    startPendingMusic();
     mdlMusic::pauseMusic();
     m_actions.value(QStringLiteral("mnuPause"))->setEnabled(false);
     m_actions.value(QStringLiteral("mnuResume"))->setEnabled(true);
@@ -206,6 +215,7 @@ void MainWindow::pauseMusic()
 
 void MainWindow::resumeMusic()
 {
+    startPendingMusic();
     mdlMusic::resumeMusic();
     m_actions.value(QStringLiteral("mnuPause"))->setEnabled(true);
     m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
@@ -283,13 +293,10 @@ bool MainWindow::load(QString *error)
 void MainWindow::startMusicAfterLoad()
 {
     // A shown window starts the music once it has been painted; one never shown starts it now.
-    if (!m_musicWaitsForFirstPaint || (isVisible() && !m_painted)) {
+    if ((isVisible() && !m_painted) || m_unloaded) {
         return;
     }
-    m_musicWaitsForFirstPaint = false;
-    if (!m_unloaded && m_actions.value(QStringLiteral("mnuMusic"))->isChecked()) {
-        mdlMusic::playMusic();
-    }
+    startPendingMusic();
 }
 
 bool MainWindow::event(QEvent *event)
@@ -329,9 +336,21 @@ void MainWindow::showBackgroundPictureUnless(bool otherChildLoaded)
 
 QMdiSubWindow *MainWindow::addChildWindow(QWidget *child)
 {
+    const QSize designSize = child->size();
     QMdiSubWindow *window = m_mdiArea->addSubWindow(child);
+    // Restored, the frame holds the child at its design size.
+    const int border = window->style()->pixelMetric(QStyle::PM_MdiSubWindowFrameWidth, nullptr, window);
+    const int titleBar = window->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window);
+    window->resize(designSize.width() + 2 * border, designSize.height() + titleBar + border);
     window->setAttribute(Qt::WA_DeleteOnClose);
-    window->setWindowIcon(child->windowIcon());
+    // A child without an icon of its own shows none, not the program's.
+    if (child->testAttribute(Qt::WA_SetWindowIcon)) {
+        window->setWindowIcon(child->windowIcon());
+    } else {
+        QPixmap blank(16, 16);
+        blank.fill(Qt::transparent);
+        window->setWindowIcon(QIcon(blank));
+    }
     return window;
 }
 

@@ -92,6 +92,7 @@ private:
     void paintClientAreaPicture();
     void unload();
     void startMusicAfterLoad();
+    void startPendingMusic();
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;

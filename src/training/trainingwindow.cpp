@@ -143,6 +143,8 @@ TrainingWindow::TrainingWindow(MainWindow &main) : m_main(main)
     setBackground(this, WindowColour);
     createControls();
     createDataControl();
+    // The design size, for when the learner restores the maximised window.
+    resize(twips::toPixels(14355, logicalDpiX()), twips::toPixels(10530, logicalDpiY()));
     load();
 }
 
@@ -227,6 +229,7 @@ void TrainingWindow::createButtons()
         button->setFont(fonts::make("Tahoma", 8.25));
         button->setFocusPolicy(Qt::StrongFocus);
         button->setFlat(true);
+        button->setAutoDefault(true); // Enter presses a focused button
         setBackground(button, ButtonColour);
         connect(button, &QPushButton::clicked, this, [this, i] { onCommand(i); });
         m_cmd[i] = button;
