@@ -324,6 +324,7 @@ void MainWindow::unload()
 void MainWindow::hideBackgroundPicture()
 {
     m_picture1->hide();
+    paintClientAreaPicture();
 }
 
 void MainWindow::showBackgroundPictureUnless(bool otherChildLoaded)
@@ -375,7 +376,10 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_mdiArea && event->type() == QEvent::Resize) {
         placeBackgroundPicture();
-        paintClientAreaPicture();
+        // Behind the background picture the client area cannot be seen: paint it only when needed.
+        if (!m_picture1->isVisibleTo(this)) {
+            paintClientAreaPicture();
+        }
     }
     return QMainWindow::eventFilter(watched, event);
 }
