@@ -112,8 +112,7 @@ QuestionWindow::QuestionWindow(MainWindow &main, ExamState &state) : m_main(main
     createControls();
     createButtons();
     connectControls();
-    m_keyPreview =
-        new KeyPreview(this, [this](QKeyEvent *event) { return handleKey(KeyPreview::virtualKey(event)); });
+    new KeyPreview(this, [this](QKeyEvent *event) { return handleKey(KeyPreview::virtualKey(event)); });
     resize(twips::toPixels(14985, logicalDpiX()), twips::toPixels(10275, logicalDpiY()));
     placeControls();
     load();

@@ -6,7 +6,6 @@
 
 #include <array>
 
-class KeyPreview;
 class MainWindow;
 class QFrame;
 class QLabel;
@@ -123,7 +122,6 @@ private:
     QuestionGeometry m_geometry;
     store::DataControl *m_adodcSoalat = nullptr;
     QTimer *m_timerAzmoon = nullptr;
-    KeyPreview *m_keyPreview = nullptr;
     QLabel *m_lblOnvan = nullptr;
     QLabel *m_lblSoorateSoal = nullptr;
     QLabel *m_lblShomareSoal = nullptr;

@@ -7,8 +7,7 @@
 #include <QTextEdit>
 #include <QWidget>
 
-KeyPreview::KeyPreview(QWidget *window, Handler handler)
-    : QObject(window), m_window(window), m_handler(std::move(handler))
+KeyPreview::KeyPreview(QWidget *window, Handler handler) : QObject(window), m_handler(std::move(handler))
 {
     watch(window);
 }

@@ -27,16 +27,12 @@ public:
     // layout (Persian digits) makes of it.
     static int virtualKey(const QKeyEvent *event);
 
-    // Sends a key press to the window as if the learner had typed it.
-    void preview(QKeyEvent *event) { m_handler(event); }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void watch(QObject *object);
 
-    QWidget *m_window;
     Handler m_handler;
     const QEvent *m_lastEvent = nullptr;
     QPointer<QWidget> m_lastReceiver;

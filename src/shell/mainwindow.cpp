@@ -170,7 +170,12 @@ void MainWindow::switchMusic(bool on)
     } else {
         mdlMusic::stopMusic();
     }
-    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(on);
+    setMusicMenu(on);
+}
+
+void MainWindow::setMusicMenu(bool playing)
+{
+    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(playing);
     m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
 }
 
@@ -262,26 +267,26 @@ void MainWindow::updateWindowMenu()
 
 bool MainWindow::load(QString *error)
 {
-    const QString connection = store::connectionString();
-    const store::StatementRecordset timer(QStringLiteral("select NamayesheSaat from tblTanzimat"),
-                                          connection);
-    if (!timer.ok() || !timer.hasRow()) {
-        *error = timer.ok() ? QStringLiteral("tblTanzimat holds no row") : timer.errorText();
+    // Each setting by a statement of its own, into its check mark.
+    auto readSetting = [error](const QString &statement, QAction *checkMark) {
+        const store::StatementRecordset setting(statement, store::connectionString());
+        if (!setting.ok() || !setting.hasRow()) {
+            *error = setting.ok() ? QStringLiteral("tblTanzimat holds no row") : setting.errorText();
+            return false;
+        }
+        checkMark->setChecked(store::toBoolean(setting.firstField()));
+        return true;
+    };
+    if (!readSetting(QStringLiteral("select NamayesheSaat from tblTanzimat"),
+                     m_actions.value(QStringLiteral("mnuTimer"))) ||
+        !readSetting(QStringLiteral("select Music from tblTanzimat"),
+                     m_actions.value(QStringLiteral("mnuMusic")))) {
         return false;
     }
-    m_actions.value(QStringLiteral("mnuTimer"))->setChecked(store::toBoolean(timer.firstField()));
-    const store::StatementRecordset music(QStringLiteral("select Music from tblTanzimat"), connection);
-    if (!music.ok() || !music.hasRow()) {
-        *error = music.ok() ? QStringLiteral("tblTanzimat holds no row") : music.errorText();
-        return false;
-    }
-    m_actions.value(QStringLiteral("mnuMusic"))->setChecked(store::toBoolean(music.firstField()));
     // The music player's start-up step. Opening the music waits for the media system, so the
     // music starts just after the window has been shown, not before.
-    const bool musicOn = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
-    if (musicOn) {
-        m_actions.value(QStringLiteral("mnuPause"))->setEnabled(true);
-        m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
+    if (m_actions.value(QStringLiteral("mnuMusic"))->isChecked()) {
+        setMusicMenu(true);
         m_musicWaitsForFirstPaint = true;
         QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
     } else {
@@ -388,7 +393,7 @@ void MainWindow::paintClientAreaPicture()
 {
     // Behind the child windows, where they do not cover the client area: the picture centred
     // on black.
-    static const QPixmap picture(QStringLiteral(":/background.jpg"));
+    const QPixmap picture = m_image1->pixmap();
     const QSize size = m_mdiArea->viewport()->size();
     if (size.isEmpty() || picture.isNull()) {
         return;

@@ -93,6 +93,7 @@ private:
     void unload();
     void startMusicAfterLoad();
     void startPendingMusic();
+    void setMusicMenu(bool playing);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;

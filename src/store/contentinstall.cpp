@@ -6,27 +6,35 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace store {
+
+bool copyIntoPlace(const QString &from, const QString &to, QString *error)
+{
+    const QString partial = to + QStringLiteral(".partial");
+    QFile::remove(partial);
+    if (!QFile::copy(from, partial)) {
+        *error = QStringLiteral("cannot copy %1").arg(from);
+        return false;
+    }
+    QFile::setPermissions(partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
+    // rename() replaces an old file in one step on the same file system.
+    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
+        QFile::remove(partial);
+        *error = QStringLiteral("cannot move %1 into place").arg(to);
+        return false;
+    }
+    return true;
+}
 
 namespace {
 constexpr auto DatabaseName = "system16";
 
-// Copies to a temporary name first, so that an interrupted copy never leaves a half file under
-// the real name.
+// Never overwrites: a file the learner already has stays as it is.
 bool copyNew(const QString &from, const QString &to, QString *error)
 {
-    if (QFileInfo::exists(to)) {
-        return true;
-    }
-    const QString partial = to + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial) || !QFile::rename(partial, to)) {
-        QFile::remove(partial);
-        *error = QStringLiteral("cannot copy %1 to %2").arg(from, to);
-        return false;
-    }
-    QFile::setPermissions(to, QFile::permissions(to) | QFile::WriteOwner | QFile::ReadOwner);
-    return true;
+    return QFileInfo::exists(to) || copyIntoPlace(from, to, error);
 }
 } // namespace
 

@@ -10,4 +10,8 @@ namespace store {
 // without its pictures. Returns false with a reason when the installation cannot be completed.
 bool installContent(const QString &deliveredFolder, const QString &systemFolder, QString *error);
 
+// Copies a file through a temporary name and moves it into place in one step, so an interrupted
+// copy never leaves half a file under the real name. Replaces a file that is there.
+bool copyIntoPlace(const QString &from, const QString &to, QString *error);
+
 } // namespace store

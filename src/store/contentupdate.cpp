@@ -1,5 +1,6 @@
 #include "contentupdate.h"
 
+#include "contentinstall.h"
 #include "paths.h"
 #include "schema.h"
 #include "storelog.h"
@@ -79,24 +80,6 @@ private:
     QString m_name;
     bool m_open = false;
 };
-
-bool replaceFile(const QString &from, const QString &to, QString *error)
-{
-    const QString partial = to + QStringLiteral(".partial");
-    QFile::remove(partial);
-    if (!QFile::copy(from, partial)) {
-        *error = QStringLiteral("cannot copy %1").arg(from);
-        return false;
-    }
-    QFile::setPermissions(partial, QFile::permissions(partial) | QFile::WriteOwner | QFile::ReadOwner);
-    // rename() replaces the old file in one step on the same file system.
-    if (::rename(QFile::encodeName(partial).constData(), QFile::encodeName(to).constData()) != 0) {
-        QFile::remove(partial);
-        *error = QStringLiteral("cannot move %1 into place").arg(to);
-        return false;
-    }
-    return true;
-}
 
 // The new database: the delivered file with the learner's settings and results carried over.
 bool buildMergedDatabase(const QString &delivered, const QString &learner, const QString &target,
@@ -236,7 +219,7 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
             }
             replacedPictures.append(target);
         }
-        if (!replaceFile(delivered.filePath(name), target, &error)) {
+        if (!copyIntoPlace(delivered.filePath(name), target, &error)) {
             return fail(error);
         }
     }

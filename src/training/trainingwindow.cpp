@@ -173,7 +173,7 @@ void TrainingWindow::createControls()
 
     setFocusOrder();
     placeControls();
-    m_keyPreview = new KeyPreview(this, [this](QKeyEvent *event) { return onKeyDown(event); });
+    new KeyPreview(this, [this](QKeyEvent *event) { return onKeyDown(event); });
 }
 
 void TrainingWindow::createTextBox()

@@ -10,7 +10,6 @@
 
 #include <array>
 
-class KeyPreview;
 class MainWindow;
 class QCheckBox;
 class QKeyEvent;
@@ -154,5 +153,4 @@ private:
     training::RoundedFrame *m_shape = nullptr;
     QLabel *m_lblRecordCount = nullptr;
     QLabel *m_lblOnvan = nullptr;
-    KeyPreview *m_keyPreview = nullptr;
 };

@@ -180,6 +180,14 @@ QString optionalPicture(const Record &record, const QString &key, Reporter &repo
     return field->value;
 }
 
+// The header of every file names its topic and nothing else.
+QString headerTopic(const QVector<Record> &records, Reporter &report, int *line)
+{
+    const Record &header = records.first();
+    checkKeys(header, {QStringLiteral("topic")}, report);
+    return required(header, QStringLiteral("topic"), report, line);
+}
+
 QString normalisedText(const QString &text)
 {
     return text.simplified().remove(QChar(0x200C));
@@ -257,13 +265,11 @@ void readTrainingFile(const QString &path, const QString &displayName, ContentSe
     if (records.isEmpty()) {
         return;
     }
-    const Record &header = records.first();
-    checkKeys(header, {QStringLiteral("topic")}, report);
+    int topicLine = 1;
     bool ok = false;
-    const int topic = wholeNumber(required(header, QStringLiteral("topic"), report), &ok);
+    const int topic = wholeNumber(headerTopic(records, report, &topicLine), &ok);
     if (!ok || topic < 1 || topic > 13) {
-        report(header.find(QStringLiteral("topic")) ? header.find(QStringLiteral("topic"))->line : 1,
-               QStringLiteral("topic must be a number from 1 to 13"));
+        report(topicLine, QStringLiteral("topic must be a number from 1 to 13"));
         return;
     }
     for (const Page &page : std::as_const(set->pages)) {
@@ -313,9 +319,8 @@ void readQuestionFile(const QString &path, const QString &displayName, ContentSe
     if (records.isEmpty()) {
         return;
     }
-    const Record &header = records.first();
-    checkKeys(header, {QStringLiteral("topic")}, report);
-    const QString topic = required(header, QStringLiteral("topic"), report);
+    int topicLine = 1;
+    const QString topic = headerTopic(records, report, &topicLine);
     const TopicRange *range = nullptr;
     for (const TopicRange &candidate : questionTopics()) {
         if (topic == QLatin1String(candidate.code)) {
@@ -323,8 +328,7 @@ void readQuestionFile(const QString &path, const QString &displayName, ContentSe
         }
     }
     if (!range) {
-        report(header.find(QStringLiteral("topic")) ? header.find(QStringLiteral("topic"))->line : 1,
-               QStringLiteral("unknown question topic '%1'").arg(topic));
+        report(topicLine, QStringLiteral("unknown question topic '%1'").arg(topic));
         return;
     }
     const QStringList keys = {QStringLiteral("id"),     QStringLiteral("question"), QStringLiteral("1"),
