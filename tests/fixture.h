@@ -20,7 +20,7 @@ public:
     QString systemFolder() const;
     QString databasePath() const;
 
-    // Creates system16 with the program's four tables and one settings row.
+    // Creates system16 with the tables of the delivered content and one settings row.
     void createDatabase(const QVariant &music = 1, const QVariant &namayesheSaat = 1);
     // Runs statements (one each) on the fixture database; fails the test on an error.
     void exec(const QStringList &statements);

@@ -23,6 +23,10 @@ QStringList schemaStatements()
         QStringLiteral(
             "create table tblNatayejeAzmoonha (ID integer primary key autoincrement, zamaneetmam text "
             "collate nocase, dorost integer, nadorost integer, bijavab integer, natije text collate nocase)"),
+        // Beside the four tables above: the explanation of a question (id as in tblsoalat) and the
+        // training page it comes from (Mabhas and Safhe as id and page in tblAmoozesh, or Null).
+        QStringLiteral("create table tblTozihat (id integer primary key, Tozih text collate nocase, Mabhas "
+                       "integer, Safhe integer)"),
     };
 }
 
@@ -77,6 +81,22 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
         query.addBindValue(question.answer);
         query.addBindValue(question.picture.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
                                                       : QVariant(question.picture));
+        if (!query.exec()) {
+            *error = query.lastError().text();
+            return false;
+        }
+    }
+    query.prepare(QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) values (?, ?, ?, ?)"));
+    const QVariant null(QMetaType(QMetaType::Int));
+    for (const Question &question : set.questions) {
+        if (question.explanation.isEmpty() && question.pageLine == 0) {
+            continue;
+        }
+        query.addBindValue(question.id);
+        query.addBindValue(question.explanation.isEmpty() ? QVariant(QMetaType(QMetaType::QString))
+                                                          : QVariant(question.explanation));
+        query.addBindValue(question.pageLine > 0 ? QVariant(question.pageTopic) : null);
+        query.addBindValue(question.pageLine > 0 ? QVariant(question.pagePage) : null);
         if (!query.exec()) {
             *error = query.lastError().text();
             return false;

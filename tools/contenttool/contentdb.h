@@ -4,7 +4,8 @@
 
 namespace content {
 
-// The statements that create the four tables of an empty content database, one per exec().
+// The statements that create the tables of an empty content database, one per exec(): the
+// program's four and the explanations table beside them.
 QStringList schemaStatements();
 
 // Writes the content database at databasePath (replacing it only once the new file is complete)

@@ -188,6 +188,26 @@ QString headerTopic(const QVector<Record> &records, Reporter &report, int *line)
     return required(header, QStringLiteral("topic"), report, line);
 }
 
+// "page: T/P" names page P of training topic T; whether that page exists is checked once every
+// file has been read.
+void readPageLink(const Record &record, Question *question, Reporter &report)
+{
+    const Field *field = record.find(QStringLiteral("page"));
+    if (!field) {
+        return;
+    }
+    static const QRegularExpression link(QStringLiteral("^([0-9]+)\\s*/\\s*([0-9]+)$"));
+    const QRegularExpressionMatch match = link.match(field->value);
+    if (!match.hasMatch()) {
+        report(field->line,
+               QStringLiteral("page must be written topic/page, e.g. 7/12; found: %1").arg(field->value));
+        return;
+    }
+    question->pageTopic = match.captured(1).toInt();
+    question->pagePage = match.captured(2).toInt();
+    question->pageLine = field->line;
+}
+
 QString normalisedText(const QString &text)
 {
     return text.simplified().remove(QChar(0x200C));
@@ -331,9 +351,11 @@ void readQuestionFile(const QString &path, const QString &displayName, ContentSe
         report(topicLine, QStringLiteral("unknown question topic '%1'").arg(topic));
         return;
     }
-    const QStringList keys = {QStringLiteral("id"),     QStringLiteral("question"), QStringLiteral("1"),
-                              QStringLiteral("2"),      QStringLiteral("3"),        QStringLiteral("4"),
-                              QStringLiteral("answer"), QStringLiteral("picture")};
+    const QStringList keys = {QStringLiteral("id"),          QStringLiteral("question"),
+                              QStringLiteral("1"),           QStringLiteral("2"),
+                              QStringLiteral("3"),           QStringLiteral("4"),
+                              QStringLiteral("answer"),      QStringLiteral("picture"),
+                              QStringLiteral("explanation"), QStringLiteral("page")};
     for (int r = 1; r < records.size(); ++r) {
         const Record &record = records.at(r);
         checkKeys(record, keys, report);
@@ -371,6 +393,11 @@ void readQuestionFile(const QString &path, const QString &displayName, ContentSe
             report(answerLine, QStringLiteral("answer must be 1, 2, 3 or 4"));
         }
         question.picture = optionalPicture(record, QStringLiteral("picture"), report);
+        if (const Field *explanation = record.find(QStringLiteral("explanation"))) {
+            question.explanation = explanation->value;
+            checkPersian(record, QStringLiteral("explanation"), report);
+        }
+        readPageLink(record, &question, report);
         set->questions.append(question);
     }
 }
@@ -444,6 +471,19 @@ void validateSet(const QString &pictureFolder, ContentSet *set)
     for (const Question &question : std::as_const(set->questions)) {
         if (!question.picture.isEmpty()) {
             checkPicture(question.picture, question.file, question.line);
+        }
+    }
+    QSet<QPair<int, int>> pages;
+    for (const Page &page : std::as_const(set->pages)) {
+        pages.insert({page.topic, page.page});
+    }
+    for (const Question &question : std::as_const(set->questions)) {
+        if (question.pageLine > 0 && !pages.contains({question.pageTopic, question.pagePage})) {
+            set->diagnostics.append(
+                {question.file, question.pageLine,
+                 QStringLiteral("page %1/%2 does not exist: no page %2 in training topic %1")
+                     .arg(question.pageTopic)
+                     .arg(question.pagePage)});
         }
     }
 }

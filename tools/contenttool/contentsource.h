@@ -33,7 +33,12 @@ struct Question
     QString text;
     QString choices[4];
     int answer = 0;
-    QString picture; // empty: no picture
+    QString picture;     // empty: no picture
+    QString explanation; // empty: not written yet
+    // The training page the question comes from ("page: 7/12"); 0/0 when none is named.
+    int pageTopic = 0;
+    int pagePage = 0;
+    int pageLine = 0;
     QString file;
     int line = 0;
 };
@@ -65,7 +70,8 @@ ContentSet readContent(const QString &folder);
 // Parsers of single files, for the tool and its tests.
 void readTrainingFile(const QString &path, const QString &displayName, ContentSet *set);
 void readQuestionFile(const QString &path, const QString &displayName, ContentSet *set);
-// The checks that span files: id ranges complete, texts unique, pictures present and valid.
+// The checks that span files: id ranges complete, texts unique, pictures present and valid, page
+// links pointing at a page that exists.
 void validateSet(const QString &pictureFolder, ContentSet *set);
 
 // Text rules shared by every Persian field.
