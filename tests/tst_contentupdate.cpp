@@ -114,6 +114,7 @@ void TestContentUpdate::deliver(int version)
                << QStringLiteral(
                       "insert into tblsoalat values (2, 'Bar', 'new two', 'a', 'b', 'c', 'd', 3, null)")
                << QStringLiteral("insert into tblAmoozesh values (1, 1, 'title', 'text', null)")
+               << QStringLiteral("insert into tblTozihat values (2, 'why', 1, 1)")
                << QStringLiteral("pragma user_version = %1").arg(version);
     run(folder + QStringLiteral("/system16"), statements);
     QImage picture(8, 8, QImage::Format_RGB32);
@@ -140,6 +141,8 @@ void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
 {
     Fixture learner;
     makeLearner(learner);
+    // Made before the content had explanations.
+    learner.exec({QStringLiteral("drop table tblTozihat")});
     deliver(2);
     const QString results = QStringLiteral("select * from tblNatayejeAzmoonha order by ID");
     const QString settings = QStringLiteral("select Music, NamayesheSaat from tblTanzimat");
@@ -158,6 +161,8 @@ void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
              QStringLiteral("1|new one|q0001.png\n2|new two|NULL"));
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblAmoozesh")),
              QStringLiteral("1"));
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select * from tblTozihat")),
+             QStringLiteral("2|why|1|1"));
     QVERIFY(QFile::exists(learner.systemFolder() + QStringLiteral("/q0001.png")));
     QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
     const QStringList leftovers =

@@ -2,8 +2,10 @@
 
 #include "store/connection.h"
 #include "store/datacontrol.h"
+#include "store/explanations.h"
 #include "store/paths.h"
 #include "store/recordset.h"
+#include "store/schema.h"
 
 #include <QFile>
 #include <QLabel>
@@ -24,6 +26,9 @@ private Q_SLOTS:
     void yesNoValuesReadAsBooleans_data();
     void yesNoValuesReadAsBooleans();
     void openingNeverCreatesOrChangesAFile();
+    void explanationIsReadForItsQuestion_data();
+    void explanationIsReadForItsQuestion();
+    void explanationsAreOptionalInOlderContent();
     void statementRecordsetReadsFirstFieldOfFirstRow();
     void settingsUpdateWritesEveryRow();
     void statementRecordsetReportsErrors();
@@ -164,6 +169,56 @@ void TestStore::openingNeverCreatesOrChangesAFile()
     QVERIFY(!store::Connection::open(store::connectionString(), &error));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), text);
+}
+
+void TestStore::explanationIsReadForItsQuestion_data()
+{
+    QTest::addColumn<QString>("row");
+    QTest::addColumn<bool>("found");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("topic");
+    QTest::addColumn<int>("page");
+    QTest::newRow("text and page") << "(7, 'چون ایست کامل لازم است.', 7, 12)" << true
+                                   << "چون ایست کامل لازم است." << 7 << 12;
+    QTest::newRow("text only") << "(7, 'چون ایست کامل لازم است.', null, null)" << true
+                               << "چون ایست کامل لازم است." << 0 << 0;
+    QTest::newRow("page only") << "(7, null, 2, 3)" << true << "" << 2 << 3;
+    QTest::newRow("half a page link") << "(7, 'متن', 2, null)" << true << "متن" << 0 << 0;
+    QTest::newRow("another question's row") << "(8, 'متن', 2, 3)" << false << "" << 0 << 0;
+    QTest::newRow("empty row") << "(7, '  ', null, null)" << false << "" << 0 << 0;
+}
+
+void TestStore::explanationIsReadForItsQuestion()
+{
+    QFETCH(QString, row);
+    QFETCH(bool, found);
+    Fixture fixture;
+    fixture.createDatabase();
+    fixture.addQuestion(7, QStringLiteral("Bar"), 2);
+    fixture.addQuestion(8, QStringLiteral("Bar"), 3);
+    fixture.exec({QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) values ") + row});
+    const std::optional<store::Explanation> explanation = store::readExplanation(7);
+    QCOMPARE(explanation.has_value(), found);
+    if (found) {
+        QTEST(explanation->text, "text");
+        QTEST(explanation->topic, "topic");
+        QTEST(explanation->page, "page");
+        QCOMPARE(explanation->hasPage(), explanation->topic > 0);
+    }
+}
+
+void TestStore::explanationsAreOptionalInOlderContent()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    fixture.addQuestion(7, QStringLiteral("Bar"), 2);
+    fixture.exec({QStringLiteral("drop table tblTozihat")});
+    QVERIFY(store::checkDatabase(fixture.databasePath()).isNone());
+    QVERIFY(!store::readExplanation(7));
+    // No database at all: still nothing to show, and no file made.
+    QVERIFY(!store::readExplanation(7, QLatin1String(store::ConnectionStringHead) + fixture.root() +
+                                           QStringLiteral("/nothing/system16")));
+    QVERIFY(!QFile::exists(fixture.root() + QStringLiteral("/nothing/system16")));
 }
 
 void TestStore::statementRecordsetReadsFirstFieldOfFirstRow()
