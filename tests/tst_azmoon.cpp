@@ -1,8 +1,9 @@
 #include "fixture.h"
 
-#include "questions/azmoon.h"
+#include "exam/azmoon.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
+#include "store/questions.h"
 
 #include <QTest>
 
@@ -50,10 +51,10 @@ void TestAzmoon::choiceOrderIsAlwaysAPermutation()
 void TestAzmoon::recordSourcesAreComposedExactly()
 {
     const std::array<quint8, 5> order{0, 3, 1, 4, 2};
-    QCOMPARE(azmoon::practiceRecordSource(order, QStringLiteral(" where [noesoal]='Aberin'")),
+    QCOMPARE(store::practiceRecordSource(order, QStringLiteral(" where [noesoal]='Aberin'")),
              QStringLiteral("select [sooratesoal],[G1] as expG3,[G2] as expG1,[G3] as expG4,[G4] as expG2,"
                             "G_Sahih,Shekl from tblsoalat where [noesoal]='Aberin'"));
-    QCOMPARE(azmoon::examRecordSource(order, QStringLiteral("ID=5 Or ID=64")),
+    QCOMPARE(store::examRecordSource(order, QStringLiteral("ID=5 Or ID=64")),
              QStringLiteral("select [sooratesoal],[G1] as expG3,[G2] as expG1,[G3] as expG4,[G4] as expG2,"
                             "G_Sahih,Shekl from tblsoalat where ID=5 Or ID=64 order by id;"));
 }
@@ -117,7 +118,8 @@ void TestAzmoon::examDrawSkipsMissingIdsAndReportsAnEmptyBand()
 
 void TestAzmoon::deliveredContentFillsEveryBand()
 {
-    const QString delivered = qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
+    const QString delivered =
+        qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
     if (qEnvironmentVariable("ZELVAR_CONTENT_SOURCE") != qEnvironmentVariable("ZELVAR_PROJECT_CONTENT")) {
         QSKIP("built with other content than the delivered one");
     }

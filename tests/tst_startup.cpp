@@ -2,9 +2,9 @@
 
 #include "platform/systemdirectory.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "shell/startup.h"
 #include "store/contentinstall.h"
+#include "ui/messagebox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
