@@ -34,6 +34,8 @@ private Q_SLOTS:
     void persianDigitsMarkLikeTheirKeys_data();
     void persianDigitsMarkLikeTheirKeys();
     void modesSwitchButtonsAndKeys();
+    void setTransitionsRenderOneState_data();
+    void setTransitionsRenderOneState();
     void examDrawsThirtyQuestionsAndGradesOnce();
     void examEndsAfterNineHundredTicks();
     void earlyGradingStoresNoEarlierTime();
@@ -328,6 +330,55 @@ void TestQuestionWindow::modesSwitchButtonsAndKeys()
     QVERIFY(!window->timerAzmoon()->isActive());
     QVERIFY(!window->lblTimer()->isVisible());
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+}
+
+void TestQuestionWindow::setTransitionsRenderOneState_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("toExam");
+    QTest::newRow("marked practice to exam") << "practice" << true;
+    QTest::newRow("graded exam to exam") << "graded" << true;
+    QTest::newRow("graded exam to practice") << "graded" << false;
+    QTest::newRow("running exam to practice") << "running" << false;
+}
+
+void TestQuestionWindow::setTransitionsRenderOneState()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, toExam);
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = before == QLatin1String("practice") ? openTopic("Hooshyari") : startExam();
+    for (int k = 1; k <= 3; ++k) {
+        window->markChoice(k % 4);
+        window->cmd(5)->click();
+    }
+    if (before == QLatin1String("graded")) {
+        window->gradeExam();
+        QVERIFY(window->lblNatije()->isVisible());
+    }
+    const int rowsBefore =
+        m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt();
+
+    QCOMPARE(toExam ? startExam() : openTopic("Hooshyari"), window);
+
+    QCOMPARE(window->button(QuestionWindow::Button::Grade)->isEnabled(), toExam);
+    QCOMPARE(window->button(QuestionWindow::Button::Answer)->isEnabled(), !toExam);
+    QVERIFY(!window->lblNatije()->isVisible());
+    QCOMPARE(window->timerAzmoon()->isActive(), toExam);
+    QCOMPARE(window->timerAzmoon()->interval(), 1000);
+    QCOMPARE(window->lblTimer()->isVisible(), toExam);
+    for (int k = 1; k <= 30; ++k) {
+        QCOMPARE(int(m_main->examSession().state().pasokhha[k]), 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+    // The grade button and F2 store a row for an exam only.
+    window->cmd(2)->click();
+    QTest::keyClick(window->cmd(0), Qt::Key_F2);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(),
+             rowsBefore + (toExam ? 1 : 0));
+    QCOMPARE(window->lblNatije()->isVisible(), toExam);
 }
 
 void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
