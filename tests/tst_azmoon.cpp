@@ -1,8 +1,9 @@
 #include "fixture.h"
 
-#include "questions/azmoon.h"
+#include "exam/azmoon.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
+#include "store/questions.h"
 
 #include <QTest>
 
@@ -17,6 +18,9 @@ private Q_SLOTS:
     void recordSourcesAreComposedExactly();
     void examDrawTakesOneQuestionFromEachBandInIdOrder();
     void examDrawSkipsMissingIdsAndReportsAnEmptyBand();
+    void bandsHoldTheirIds_data();
+    void bandsHoldTheirIds();
+    void seededDrawsReachEveryIdOfEveryBand();
     void deliveredContentFillsEveryBand();
     void answerKeyFollowsTheChoiceOrder();
     void gradingCountsAndWordsTheVerdict_data();
@@ -50,10 +54,10 @@ void TestAzmoon::choiceOrderIsAlwaysAPermutation()
 void TestAzmoon::recordSourcesAreComposedExactly()
 {
     const std::array<quint8, 5> order{0, 3, 1, 4, 2};
-    QCOMPARE(azmoon::practiceRecordSource(order, QStringLiteral(" where [noesoal]='Aberin'")),
+    QCOMPARE(store::practiceRecordSource(order, QStringLiteral(" where [noesoal]='Aberin'")),
              QStringLiteral("select [sooratesoal],[G1] as expG3,[G2] as expG1,[G3] as expG4,[G4] as expG2,"
                             "G_Sahih,Shekl from tblsoalat where [noesoal]='Aberin'"));
-    QCOMPARE(azmoon::examRecordSource(order, QStringLiteral("ID=5 Or ID=64")),
+    QCOMPARE(store::examRecordSource(order, QStringLiteral("ID=5 Or ID=64")),
              QStringLiteral("select [sooratesoal],[G1] as expG3,[G2] as expG1,[G3] as expG4,[G4] as expG2,"
                             "G_Sahih,Shekl from tblsoalat where ID=5 Or ID=64 order by id;"));
 }
@@ -115,9 +119,65 @@ void TestAzmoon::examDrawSkipsMissingIdsAndReportsAnEmptyBand()
     QCOMPARE(draw.emptyBand, 2);
 }
 
+void TestAzmoon::bandsHoldTheirIds_data()
+{
+    QTest::addColumn<int>("band");
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("last");
+    // The first and last question id of each of the thirty bands of an exam.
+    const int bands[30][2] = {{1, 59},    {60, 74},   {75, 89},   {90, 104},  {105, 119}, {120, 134},
+                              {135, 149}, {150, 164}, {165, 179}, {180, 199}, {200, 219}, {220, 239},
+                              {240, 259}, {260, 279}, {280, 306}, {307, 329}, {330, 352}, {353, 375},
+                              {376, 398}, {399, 422}, {423, 445}, {446, 466}, {467, 489}, {490, 512},
+                              {513, 535}, {536, 558}, {559, 582}, {583, 610}, {611, 641}, {642, 666}};
+    for (int k = 1; k <= 30; ++k) {
+        QTest::addRow("band %d", k) << k << bands[k - 1][0] << bands[k - 1][1];
+    }
+}
+
+void TestAzmoon::bandsHoldTheirIds()
+{
+    QFETCH(int, band);
+    QFETCH(int, first);
+    QFETCH(int, last);
+    QCOMPARE(int(azmoon::AzmoonBounds[band]), first);
+    QCOMPARE(int(azmoon::AzmoonBounds[band + 1]) - 1, last);
+    // A bank holding only this band's ids draws its question from them and reports the next band
+    // (or, for the first, the second) as the one without questions.
+    RandomSource random;
+    random.setFixed(true);
+    random.seed(3);
+    const azmoon::ExamDraw draw = azmoon::drawExam(random, allIds(first, last));
+    QVERIFY(draw.ids[band] >= first && draw.ids[band] <= last);
+    QCOMPARE(draw.emptyBand, band == 1 ? 2 : 1);
+}
+
+void TestAzmoon::seededDrawsReachEveryIdOfEveryBand()
+{
+    RandomSource random;
+    random.setFixed(true);
+    const QSet<int> ids = allIds();
+    std::array<QSet<int>, 31> reached;
+    for (quint32 seed = 1; seed <= 3000; ++seed) {
+        random.seed(seed);
+        const azmoon::ExamDraw draw = azmoon::drawExam(random, ids);
+        for (int k = 1; k <= 30; ++k) {
+            reached[k].insert(draw.ids[k]);
+        }
+    }
+    for (int k = 1; k <= 30; ++k) {
+        const QSet<int> band = allIds(azmoon::AzmoonBounds[k], azmoon::AzmoonBounds[k + 1] - 1);
+        QVERIFY2(reached[k] == band, qPrintable(QStringLiteral("band %1 reached %2 of %3 ids")
+                                                    .arg(k)
+                                                    .arg(reached[k].size())
+                                                    .arg(band.size())));
+    }
+}
+
 void TestAzmoon::deliveredContentFillsEveryBand()
 {
-    const QString delivered = qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
+    const QString delivered =
+        qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
     if (qEnvironmentVariable("ZELVAR_CONTENT_SOURCE") != qEnvironmentVariable("ZELVAR_PROJECT_CONTENT")) {
         QSKIP("built with other content than the delivered one");
     }

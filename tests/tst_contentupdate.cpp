@@ -3,10 +3,10 @@
 #include "contentdb.h"
 #include "platform/systemdirectory.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "shell/startup.h"
 #include "store/contentupdate.h"
 #include "store/schema.h"
+#include "ui/messagebox.h"
 
 #include <QCryptographicHash>
 #include <QDir>

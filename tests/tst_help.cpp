@@ -3,9 +3,9 @@
 #include "help/guidedialog.h"
 #include "help/opendocument.h"
 #include "platform/systemdirectory.h"
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QAction>
 #include <QDesktopServices>

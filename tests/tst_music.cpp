@@ -3,10 +3,10 @@
 #include "music/musicplayer.h"
 #include "platform/mediacommands.h"
 #include "platform/systemdirectory.h"
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "store/recordset.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,12 +1,11 @@
 #include "fixture.h"
 
-#include "questions/questionsets.h"
 #include "questions/questionwindow.h"
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "store/datacontrol.h"
 #include "store/results.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -35,6 +34,8 @@ private Q_SLOTS:
     void persianDigitsMarkLikeTheirKeys_data();
     void persianDigitsMarkLikeTheirKeys();
     void modesSwitchButtonsAndKeys();
+    void setTransitionsRenderOneState_data();
+    void setTransitionsRenderOneState();
     void examDrawsThirtyQuestionsAndGradesOnce();
     void examEndsAfterNineHundredTicks();
     void earlyGradingStoresNoEarlierTime();
@@ -76,8 +77,8 @@ void TestQuestionWindow::init()
     m_main = std::make_unique<MainWindow>();
     QString error;
     QVERIFY(m_main->load(&error));
-    m_main->random().setFixed(true);
-    m_main->random().seed(7);
+    m_main->examSession().random().setFixed(true);
+    m_main->examSession().random().seed(7);
     m_main->resize(1200, 900);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
@@ -142,7 +143,7 @@ void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
     m_fixture->addQuestionRange(536, 537, QStringLiteral("Bar"));
     QuestionWindow *window = openTopic("Aberin");
     QVERIFY(window);
-    const auto order = m_main->examState().choiceOrder;
+    const auto order = m_main->examSession().state().choiceOrder;
     QCOMPARE(
         window->adodcSoalat()->recordSource(),
         QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4,"
@@ -160,7 +161,7 @@ void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
         QCOMPARE(window->lblG(order[i] - 1)->text(), QStringLiteral("G%1-165").arg(i));
     }
     QVERIFY(!m_main->picture1()->isVisible());
-    QVERIFY(m_main->windowFlags().soalatOpen);
+    QVERIFY(m_main->isChildOpen(ChildWindowHost::Child::Questions));
     QCOMPARE(qobject_cast<QMdiSubWindow *>(window->parentWidget())->windowState() & Qt::WindowMaximized,
              Qt::WindowMaximized);
     window->cmd(6)->click();
@@ -175,10 +176,10 @@ void TestQuestionWindow::marksSurviveMovesAndTheGreenAnswerDoesNot()
 {
     m_fixture->addQuestionRange(165, 167, QStringLiteral("Aberin"));
     QuestionWindow *window = openTopic("Aberin");
-    const auto order = m_main->examState().choiceOrder;
+    const auto order = m_main->examSession().state().choiceOrder;
     QTest::mouseClick(window->box(2), Qt::LeftButton);
     QCOMPARE(window->boxColor(2), Color::Black);
-    QCOMPARE(int(m_main->examState().pasokhha[1]), 3);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[1]), 3);
     window->cmd(4)->click();
     const int green = order[165 % 4 + 1] - 1; // the fixture's right choice of id 165
     QCOMPARE(window->boxColor(green), Color::Green);
@@ -231,11 +232,11 @@ void TestQuestionWindow::keysWorkWhileAButtonHasTheFocus()
     QCOMPARE(window->adodcSoalat()->absolutePosition(), position);
     QTest::keyClick(window->cmd(3), Qt::Key_2);
     QCOMPARE(window->boxColor(1), Color::Black);
-    QCOMPARE(int(m_main->examState().pasokhha[position]), 2);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[position]), 2);
     QTest::keyClick(window->cmd(3), Qt::Key_3, Qt::KeypadModifier);
-    QCOMPARE(int(m_main->examState().pasokhha[position]), 3);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[position]), 3);
     QTest::keyClick(window->cmd(3), Qt::Key_0);
-    QCOMPARE(int(m_main->examState().pasokhha[position]), 0);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[position]), 0);
     QCOMPARE(window->boxColor(2), Color::White);
 }
 
@@ -258,7 +259,7 @@ void TestQuestionWindow::persianDigitsMarkLikeTheirKeys()
     // A Persian keyboard layout types its own digits on the digit row.
     QKeyEvent press(QEvent::KeyPress, character, Qt::NoModifier, QString(QChar(character)));
     QApplication::sendEvent(window->cmd(0), &press);
-    QCOMPARE(int(m_main->examState().pasokhha[1]), mark);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[1]), mark);
 }
 
 void TestQuestionWindow::upAndDownMoveAHighlightWithoutStoring()
@@ -273,7 +274,7 @@ void TestQuestionWindow::upAndDownMoveAHighlightWithoutStoring()
     QCOMPARE(window->currentBox(), 0);
     QCOMPARE(window->boxColor(0), Color::Black);
     QCOMPARE(window->boxColor(3), Color::White);
-    QCOMPARE(int(m_main->examState().pasokhha[1]), 0);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[1]), 0);
     window->cmd(5)->click();
     window->cmd(1)->click();
     for (int i = 0; i < 4; ++i) {
@@ -315,7 +316,7 @@ void TestQuestionWindow::modesSwitchButtonsAndKeys()
     QVERIFY(!window->cmd(2)->isEnabled());
     QVERIFY(window->cmd(4)->isEnabled());
     QVERIFY(!window->timerAzmoon()->isActive());
-    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!(m_main->examSession().mode() == exam::Mode::ExamRunning));
     QTest::keyClick(window->cmd(3), Qt::Key_F1);
     greens = 0;
     for (int i = 0; i < 4; ++i) {
@@ -331,13 +332,62 @@ void TestQuestionWindow::modesSwitchButtonsAndKeys()
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
 }
 
+void TestQuestionWindow::setTransitionsRenderOneState_data()
+{
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<bool>("toExam");
+    QTest::newRow("marked practice to exam") << "practice" << true;
+    QTest::newRow("graded exam to exam") << "graded" << true;
+    QTest::newRow("graded exam to practice") << "graded" << false;
+    QTest::newRow("running exam to practice") << "running" << false;
+}
+
+void TestQuestionWindow::setTransitionsRenderOneState()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, toExam);
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = before == QLatin1String("practice") ? openTopic("Hooshyari") : startExam();
+    for (int k = 1; k <= 3; ++k) {
+        window->markChoice(k % 4);
+        window->cmd(5)->click();
+    }
+    if (before == QLatin1String("graded")) {
+        window->gradeExam();
+        QVERIFY(window->lblNatije()->isVisible());
+    }
+    const int rowsBefore =
+        m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt();
+
+    QCOMPARE(toExam ? startExam() : openTopic("Hooshyari"), window);
+
+    QCOMPARE(window->button(QuestionWindow::Button::Grade)->isEnabled(), toExam);
+    QCOMPARE(window->button(QuestionWindow::Button::Answer)->isEnabled(), !toExam);
+    QVERIFY(!window->lblNatije()->isVisible());
+    QCOMPARE(window->timerAzmoon()->isActive(), toExam);
+    QCOMPARE(window->timerAzmoon()->interval(), 1000);
+    QCOMPARE(window->lblTimer()->isVisible(), toExam);
+    for (int k = 1; k <= 30; ++k) {
+        QCOMPARE(int(m_main->examSession().state().pasokhha[k]), 0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), Color::White);
+    }
+    // The grade button and F2 store a row for an exam only.
+    window->cmd(2)->click();
+    QTest::keyClick(window->cmd(0), Qt::Key_F2);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(),
+             rowsBefore + (toExam ? 1 : 0));
+    QCOMPARE(window->lblNatije()->isVisible(), toExam);
+}
+
 void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
 {
     m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
     QuestionWindow *window = startExam();
     store::DataControl *control = window->adodcSoalat();
     QCOMPARE(control->recordCount(), 30);
-    const ExamState &state = m_main->examState();
+    const ExamState &state = m_main->examSession().state();
     store::Cursor cursor = control->clone();
     cursor.moveFirst();
     for (int k = 1; k <= 30; ++k) {
@@ -389,11 +439,11 @@ void TestQuestionWindow::examEndsAfterNineHundredTicks()
     }
     QCOMPARE(window->lblTimer()->text(), QStringLiteral("00 : 01"));
     QVERIFY(m_messages.isEmpty());
-    QVERIFY(m_main->examState().azmoonMode);
+    QVERIFY((m_main->examSession().mode() == exam::Mode::ExamRunning));
     window->tick();
     QCOMPARE(m_messages, QStringList{QStringLiteral("زمان 15 دقيقه اي آزمون به پايان رسد")});
     QCOMPARE(window->lblTimer()->text(), QStringLiteral("00 : 00"));
-    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!(m_main->examSession().mode() == exam::Mode::ExamRunning));
     QVERIFY(!window->timerAzmoon()->isActive());
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select zamaneetmam from tblNatayejeAzmoonha")).toString(),
              QStringLiteral("00 : 15"));
@@ -486,14 +536,14 @@ void TestQuestionWindow::closingRestoresTheBackgroundPicture()
     m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
     QuestionWindow *window = openTopic("Aberin");
     QPointer<QuestionWindow> guard(window);
-    m_main->windowFlags().amoozeshOpen = true;
+    m_main->reportChildOpen(ChildWindowHost::Child::Training, true);
     QTest::keyClick(window->cmd(0), Qt::Key_Escape);
     QTRY_VERIFY(guard.isNull());
-    QVERIFY(!m_main->windowFlags().soalatOpen);
+    QVERIFY(!m_main->isChildOpen(ChildWindowHost::Child::Questions));
     QVERIFY(!m_main->picture1()->isVisible());
-    m_main->windowFlags().amoozeshOpen = false;
+    m_main->reportChildOpen(ChildWindowHost::Child::Training, false);
     window = openTopic("Aberin");
-    QVERIFY(m_main->examState().zamanAzmoon == 0);
+    QVERIFY(m_main->examSession().state().zamanAzmoon == 0);
     QCOMPARE(window->currentBox(), 0);
     window->cmd(3)->click();
     QTRY_VERIFY(m_main->picture1()->isVisible());
@@ -510,7 +560,7 @@ void TestQuestionWindow::emptyTopicSaysSoAndButtonsDoNothing()
     QTest::keyClick(window->cmd(0), Qt::Key_1);
     QTest::keyClick(window->cmd(0), Qt::Key_F1);
     QCOMPARE(window->lblRecordCount()->text(), QStringLiteral("سؤال 0 از 0"));
-    QCOMPARE(int(m_main->examState().pasokhha[0]), 0);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[0]), 0);
 }
 
 void TestQuestionWindow::largeSetKeepsEveryMark()
@@ -525,8 +575,8 @@ void TestQuestionWindow::largeSetKeepsEveryMark()
     window->cmd(0)->click();
     window->cmd(6)->click();
     QCOMPARE(window->boxColor(3), Color::Black);
-    QCOMPARE(int(m_main->examState().pasokhha[450]), 4);
-    QCOMPARE(int(m_main->examState().pasokhha[449]), 2);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[450]), 4);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[449]), 2);
 }
 
 void TestQuestionWindow::invalidRightChoiceShowsNoGreen()
@@ -586,7 +636,7 @@ void TestQuestionWindow::missingBandStartsNoExam()
     startExam();
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("611")));
-    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!(m_main->examSession().mode() == exam::Mode::ExamRunning));
     QTRY_VERIFY(!m_main->loadedQuestionWindow());
     QTRY_VERIFY(m_main->picture1()->isVisible());
 }
@@ -609,7 +659,7 @@ void TestQuestionWindow::failedRestartLeavesNoHalfExam()
     m_fixture->exec({QStringLiteral("delete from tblsoalat where id < 60")});
     startExam();
     QCOMPARE(m_messages.size(), 1);
-    QVERIFY(!m_main->examState().azmoonMode);
+    QVERIFY(!(m_main->examSession().mode() == exam::Mode::ExamRunning));
     QVERIFY(!window->timerAzmoon()->isActive());
     QVERIFY(!window->cmd(2)->isEnabled());
     QVERIFY(window->cmd(4)->isEnabled());

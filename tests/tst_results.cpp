@@ -1,9 +1,9 @@
 #include "fixture.h"
 
 #include "results/resultswindow.h"
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QHeaderView>
 #include <QLabel>

@@ -2,9 +2,10 @@
 
 #include "platform/systemdirectory.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "shell/startup.h"
 #include "store/contentinstall.h"
+#include "store/results.h"
+#include "ui/messagebox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -23,6 +24,8 @@ private Q_SLOTS:
     void nullSettingsStartAsFalse();
     void firstStartInstallsTheDeliveredContent();
     void installationNeverOverwritesAFile();
+    void resultsKeptFromAnEarlierRunAreWrittenAtStart();
+    void aBadDatabaseEndsTheProgramWithAFailure();
 
 private:
     QStringList m_messages;
@@ -141,6 +144,36 @@ void TestStartup::installationNeverOverwritesAFile()
     const QByteArray changed = digest(learner.databasePath());
     QVERIFY(store::installContent(delivered.systemFolder(), learner.systemFolder(), &error));
     QCOMPARE(digest(learner.databasePath()), changed);
+}
+
+void TestStartup::resultsKeptFromAnEarlierRunAreWrittenAtStart()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    // An earlier run graded two exams the database did not take then.
+    QFile pending(fixture.databasePath() + QStringLiteral(".pending"));
+    QVERIFY(pending.open(QIODevice::WriteOnly));
+    pending.write(QStringLiteral("35 : 12\t27\t2\t1\tقبول\n00 : 09\t10\t5\t15\tمردود\n").toUtf8());
+    pending.close();
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(store::pendingResultCount(), 0);
+    QCOMPARE(fixture
+                 .queryValue(QStringLiteral("select group_concat(zamaneetmam||'/'||dorost||'/'||natije, '|') "
+                                            "from (select * from tblNatayejeAzmoonha order by ID)"))
+                 .toString(),
+             QStringLiteral("35 : 12/27/قبول|00 : 09/10/مردود"));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestStartup::aBadDatabaseEndsTheProgramWithAFailure()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    fixture.exec({QStringLiteral("drop table tblsoalat")});
+    QCOMPARE(startup::runProgram(), 1);
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().contains(QStringLiteral("tblsoalat")));
 }
 
 QTEST_MAIN(TestStartup)

@@ -1,12 +1,11 @@
 #include "fixture.h"
 
-#include "shell/fonts.h"
 #include "shell/mainwindow.h"
-#include "shell/messagebox.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
-#include "training/showamoozesh.h"
 #include "training/trainingwindow.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -60,7 +59,7 @@ struct Session
 
     TrainingWindow *open(qint16 code)
     {
-        showAmoozesh(main, code);
+        main.openTrainingTopic(code);
         return main.trainingWindow();
     }
 
@@ -566,7 +565,7 @@ void TestTraining::picturesShowOrStayHidden()
     fixture.addPage(5, 3, QStringLiteral("c"), QStringLiteral("c"), QStringLiteral("wide.png"));
     MainWindow main;
     main.show();
-    showAmoozesh(main, 105);
+    main.openTrainingTopic(105);
     TrainingWindow *window = main.trainingWindow();
     auto *picture = control<training::PictureBox>(window, QStringLiteral("picAmoozesh"));
     QVERIFY(picture->isVisible());
@@ -658,9 +657,9 @@ void TestTraining::closingFollowsTheBackgroundPictureRule()
     Session session;
     QVERIFY(session.main.picture1()->isVisible());
     TrainingWindow *window = session.open(101);
-    QVERIFY(session.main.windowFlags().amoozeshOpen);
+    QVERIFY(session.main.isChildOpen(ChildWindowHost::Child::Training));
     QVERIFY(!session.main.picture1()->isVisible());
-    session.main.windowFlags().soalatOpen = soalatOpen;
+    session.main.reportChildOpen(ChildWindowHost::Child::Questions, soalatOpen);
 
     QPointer<TrainingWindow> guard(window);
     if (how == QLatin1String("cmd(2)")) {
@@ -672,7 +671,7 @@ void TestTraining::closingFollowsTheBackgroundPictureRule()
     } else {
         window->subWindow()->close();
     }
-    QVERIFY(!session.main.windowFlags().amoozeshOpen);
+    QVERIFY(!session.main.isChildOpen(ChildWindowHost::Child::Training));
     QCOMPARE(session.main.picture1()->isVisible(), !soalatOpen);
     QTRY_VERIFY(guard.isNull());
     QVERIFY(session.main.mdiArea()->subWindowList().isEmpty());
@@ -680,7 +679,7 @@ void TestTraining::closingFollowsTheBackgroundPictureRule()
     // The next use loads a fresh window.
     TrainingWindow *reopened = session.open(101);
     QVERIFY(reopened);
-    QVERIFY(session.main.windowFlags().amoozeshOpen);
+    QVERIFY(session.main.isChildOpen(ChildWindowHost::Child::Training));
     QVERIFY(!session.main.picture1()->isVisible());
 }
 
@@ -769,7 +768,7 @@ void TestTraining::unreadableDatabaseIsReported()
     QPointer<TrainingWindow> guard(window);
     control<QPushButton>(window, QStringLiteral("cmd(2)"))->click();
     QTRY_VERIFY(guard.isNull());
-    QVERIFY(!session.main.windowFlags().amoozeshOpen);
+    QVERIFY(!session.main.isChildOpen(ChildWindowHost::Child::Training));
     QVERIFY(session.main.picture1()->isVisible());
 }
 

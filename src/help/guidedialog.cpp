@@ -1,6 +1,6 @@
 #include "guidedialog.h"
 
-#include "shell/fonts.h"
+#include "ui/fonts.h"
 
 #include <QFontMetricsF>
 #include <QLabel>

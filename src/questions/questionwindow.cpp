@@ -1,24 +1,21 @@
 #include "questionwindow.h"
 
-#include "azmoon.h"
-#include "examstate.h"
-#include "questionsets.h"
-#include "shell/fonts.h"
-#include "shell/keypreview.h"
-#include "shell/mainwindow.h"
-#include "shell/messagebox.h"
-#include "shell/picture.h"
+#include "questiontexts.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
+#include "ui/childwindowhost.h"
+#include "ui/fonts.h"
+#include "ui/keypreview.h"
+#include "ui/messagebox.h"
+#include "ui/palette.h"
+#include "ui/picture.h"
+#include "ui/roundedframe.h"
 
-#include <QAction>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPushButton>
 #include <QTimer>
 
@@ -44,24 +41,6 @@ protected:
 };
 
 namespace {
-// The frame with rounded corners about the button row, drawn in the inactive title-bar colour.
-class RoundedFrame : public QFrame
-{
-public:
-    using QFrame::QFrame;
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(0xBF, 0xCD, 0xDB), 1));
-        painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 8, 8);
-    }
-};
-
-const QString BackColour = QStringLiteral("#A3C1E0");
-
 QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const QString &style,
                   Qt::Alignment alignment, bool bordered = false)
 {
@@ -76,10 +55,32 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const
     return label;
 }
 
-const char *const ButtonCaptions[7] = {
-    "|<-- اولين (Home)", "<-- قبلي (Page Up)",   "تصحيح آزمون (F2)", "بازگشت (Esc)",
-    "مشاهده جواب (F1)",  "بعدي --> (Page Down)", "آخرين -->| (End)",
-};
+QString buttonCaption(QuestionWindow::Button role)
+{
+    switch (role) {
+    case QuestionWindow::Button::First:
+        return texts::firstButton();
+    case QuestionWindow::Button::Previous:
+        return texts::previousButton();
+    case QuestionWindow::Button::Grade:
+        return questiontexts::gradeButton();
+    case QuestionWindow::Button::Back:
+        return texts::backButton();
+    case QuestionWindow::Button::Answer:
+        return questiontexts::answerButton();
+    case QuestionWindow::Button::Next:
+        return texts::nextButton();
+    case QuestionWindow::Button::Last:
+        return texts::lastButton();
+    }
+    return {};
+}
+
+// "background-color: <back>; color: <text>;" for a label's style sheet.
+QString colours(const QString &back, const QString &text)
+{
+    return QStringLiteral("background-color: %1; color: %2;").arg(back, text);
+}
 } // namespace
 
 void applyQuestionLayout(QuestionGeometry &g, float W)
@@ -100,15 +101,16 @@ void applyQuestionLayout(QuestionGeometry &g, float W)
     g.lblTimer.left = g.cmd[6].left - 1200;
 }
 
-QuestionWindow::QuestionWindow(MainWindow &main, ExamState &state) : m_main(main), m_state(state)
+QuestionWindow::QuestionWindow(ChildWindowHost &host, exam::ExamSession &session)
+    : m_host(host), m_session(session)
 {
     setObjectName(QStringLiteral("frmSoalat"));
-    setWindowTitle(QStringLiteral("پنجره سؤالات"));
+    setWindowTitle(questiontexts::windowCaption());
     setWindowIcon(fonts::programIcon());
     setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, QColor(BackColour));
-    setPalette(palette);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, palette::WindowBackground);
+    setPalette(colours);
     createControls();
     createButtons();
     connectControls();
@@ -116,6 +118,7 @@ QuestionWindow::QuestionWindow(MainWindow &main, ExamState &state) : m_main(main
     resize(twips::toPixels(14985, logicalDpiX()), twips::toPixels(10275, logicalDpiY()));
     placeControls();
     load();
+    m_host.addChildWindow(this);
 }
 
 QuestionWindow::~QuestionWindow()
@@ -125,21 +128,23 @@ QuestionWindow::~QuestionWindow()
 
 void QuestionWindow::createControls()
 {
-    m_lblOnvan =
-        makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true),
-                  QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
+    const QString caption =
+        colours(palette::css(palette::CaptionBackground), palette::css(palette::CaptionText));
+    const QString window = palette::css(palette::WindowBackground);
+    m_lblOnvan = makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true), caption,
+                           Qt::AlignHCenter, true);
     m_lblSoorateSoal = makeLabel(this, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
-                                 QStringLiteral("background-color: #A3C1E0; color: palette(button-text);"),
+                                 colours(window, QStringLiteral("palette(button-text)")),
                                  Qt::AlignRight | Qt::AlignAbsolute);
     m_lblSoorateSoal->setWordWrap(true);
     m_lblSoorateSoal->setText(QStringLiteral("Label1"));
-    m_lblShomareSoal = makeLabel(
-        this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
-        QStringLiteral("background-color: #A3C1E0; color: #356246;"), Qt::AlignLeft | Qt::AlignAbsolute);
+    m_lblShomareSoal =
+        makeLabel(this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
+                  colours(window, palette::css(palette::QuestionNumber)), Qt::AlignLeft | Qt::AlignAbsolute);
     for (int i = 0; i < 4; ++i) {
-        m_lblG[i] = makeLabel(this, QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
-                              QStringLiteral("background-color: #A3C1E0; color: #000080;"),
-                              Qt::AlignRight | Qt::AlignAbsolute);
+        m_lblG[i] =
+            makeLabel(this, QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
+                      colours(window, palette::css(palette::ChoiceText)), Qt::AlignRight | Qt::AlignAbsolute);
         m_lblG[i]->setWordWrap(true);
         m_lblG[i]->setText(QStringLiteral("Label1"));
         m_box[i] = new ClickableLabel(this);
@@ -153,11 +158,12 @@ void QuestionWindow::createControls()
     m_imageSoal->setAlignment(Qt::AlignCenter);
     m_imageSoal->setStyleSheet(QStringLiteral("background-color: palette(base);"));
     m_imageSoal->hide();
-    m_lblRecordCount =
-        makeLabel(this, QStringLiteral("lblRecordCount"), fonts::make("B Nazanin", 18, true),
-                  QStringLiteral("background-color: #008000; color: #FFFFFF;"), Qt::AlignHCenter, true);
-    m_lblNatije = makeLabel(this, QStringLiteral("lblNatije"), fonts::make("Tahoma", 8.25),
-                            QStringLiteral("background: transparent; color: #C00000;"), Qt::AlignHCenter);
+    m_lblRecordCount = makeLabel(this, QStringLiteral("lblRecordCount"), fonts::make("B Nazanin", 18, true),
+                                 caption, Qt::AlignHCenter, true);
+    m_lblNatije = makeLabel(
+        this, QStringLiteral("lblNatije"), fonts::make("Tahoma", 8.25),
+        QStringLiteral("background: transparent; color: %1;").arg(palette::css(palette::VerdictText)),
+        Qt::AlignHCenter);
     m_lblNatije->hide();
     m_shape = new RoundedFrame(this);
     m_shape->setObjectName(QStringLiteral("Shape"));
@@ -169,7 +175,7 @@ void QuestionWindow::createControls()
 
     m_timerAzmoon = new QTimer(this);
     m_timerAzmoon->setObjectName(QStringLiteral("TimerAzmoon"));
-    m_timerAzmoon->setInterval(1000);
+    m_timerAzmoon->setInterval(exam::ExamSession::ClockIntervalMs);
     m_adodcSoalat = new store::DataControl(this);
     m_adodcSoalat->setObjectName(QStringLiteral("AdodcSoalat"));
     m_adodcSoalat->setCommandType(store::DataControl::CommandType::Text);
@@ -182,25 +188,24 @@ void QuestionWindow::createControls()
 void QuestionWindow::createButtons()
 {
     for (int i = 0; i < 7; ++i) {
-        m_cmd[i] = new QPushButton(QString::fromUtf8(ButtonCaptions[i]), this);
+        m_cmd[i] = new QPushButton(buttonCaption(Button(i)), this);
         m_cmd[i]->setObjectName(QStringLiteral("cmd(%1)").arg(i));
         m_cmd[i]->setFont(fonts::make("Tahoma", 8.25));
         m_cmd[i]->setFlat(true);
         m_cmd[i]->setAutoDefault(true); // Enter presses a focused button
         m_cmd[i]->setAutoFillBackground(true);
-        m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: #FFE0C0; color: "
-                                               "palette(button-text); border: 1px solid #B09070; }"
+        m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: "
+                                               "palette(button-text); border: 1px solid %2; }"
                                                "QPushButton:focus { border: 1px dotted #000000; }"
-                                               "QPushButton:disabled { color: #A0A0A0; }"));
+                                               "QPushButton:disabled { color: #A0A0A0; }")
+                                    .arg(palette::css(palette::Button), palette::css(palette::ButtonBorder)));
     }
-    m_cmd[2]->setEnabled(false);
-    // Tab order: first, previous, answer, back, grade, next, last.
-    setTabOrder(m_cmd[0], m_cmd[1]);
-    setTabOrder(m_cmd[1], m_cmd[4]);
-    setTabOrder(m_cmd[4], m_cmd[3]);
-    setTabOrder(m_cmd[3], m_cmd[2]);
-    setTabOrder(m_cmd[2], m_cmd[5]);
-    setTabOrder(m_cmd[5], m_cmd[6]);
+    button(Button::Grade)->setEnabled(false);
+    const Button tabOrder[] = {Button::First, Button::Previous, Button::Answer, Button::Back,
+                               Button::Grade, Button::Next,     Button::Last};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(button(tabOrder[i - 1]), button(tabOrder[i]));
+    }
 }
 
 void QuestionWindow::connectControls()
@@ -210,13 +215,15 @@ void QuestionWindow::connectControls()
     for (int i = 0; i < 4; ++i) {
         connect(m_box[i], &ClickableLabel::clicked, this, [this, i] { markChoice(i); });
     }
-    connect(m_cmd[0], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveFirst);
-    connect(m_cmd[1], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::movePreviousWithinRows);
-    connect(m_cmd[2], &QPushButton::clicked, this, &QuestionWindow::gradeExam);
-    connect(m_cmd[3], &QPushButton::clicked, this, &QuestionWindow::closeWindow);
-    connect(m_cmd[4], &QPushButton::clicked, this, &QuestionWindow::showCorrectAnswer);
-    connect(m_cmd[5], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveNextWithinRows);
-    connect(m_cmd[6], &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveLast);
+    connect(button(Button::First), &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveFirst);
+    connect(button(Button::Previous), &QPushButton::clicked, m_adodcSoalat,
+            &store::DataControl::movePreviousWithinRows);
+    connect(button(Button::Grade), &QPushButton::clicked, this, &QuestionWindow::gradeExam);
+    connect(button(Button::Back), &QPushButton::clicked, this, &QuestionWindow::closeWindow);
+    connect(button(Button::Answer), &QPushButton::clicked, this, &QuestionWindow::showCorrectAnswer);
+    connect(button(Button::Next), &QPushButton::clicked, m_adodcSoalat,
+            &store::DataControl::moveNextWithinRows);
+    connect(button(Button::Last), &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveLast);
 }
 
 QLabel *QuestionWindow::box(int i) const
@@ -226,15 +233,11 @@ QLabel *QuestionWindow::box(int i) const
 
 void QuestionWindow::load()
 {
-    m_state.zamanAzmoon = 0;
-    m_main.windowFlags().soalatOpen = true;
-    m_main.hideBackgroundPicture();
+    m_host.reportChildOpen(ChildWindowHost::Child::Questions, true);
+    m_host.hideBackgroundPicture();
     m_currentBox = 0;
-    for (int i : {0, 1, 5, 6}) {
-        m_cmd[i]->setEnabled(true);
-    }
-    if (m_state.azmoonMode) {
-        m_lblTimer->setVisible(m_main.menuAction(QStringLiteral("mnuTimer"))->isChecked());
+    for (Button role : {Button::First, Button::Previous, Button::Next, Button::Last}) {
+        button(role)->setEnabled(true);
     }
 }
 
@@ -246,8 +249,9 @@ void QuestionWindow::unload()
     m_unloaded = true;
     // The clock goes with the window: an exam closed here is abandoned, with no result.
     m_timerAzmoon->stop();
-    m_main.windowFlags().soalatOpen = false;
-    m_main.showBackgroundPictureUnless(m_main.windowFlags().amoozeshOpen);
+    m_session.windowClosed();
+    m_host.reportChildOpen(ChildWindowHost::Child::Questions, false);
+    m_host.showBackgroundPictureUnless(m_host.isChildOpen(ChildWindowHost::Child::Training));
 }
 
 void QuestionWindow::closeEvent(QCloseEvent *event)
@@ -269,15 +273,69 @@ void QuestionWindow::showInFrame()
 {
     QMdiSubWindow *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
     if (!frame) {
-        frame = m_main.addChildWindow(this);
+        frame = m_host.addChildWindow(this);
     }
     // It opens maximised; a window the learner has restored keeps its size for the next set.
     if (!frame->isVisible()) {
         frame->showMaximized();
     }
-    m_main.mdiArea()->setActiveSubWindow(frame);
+    m_host.activateChildWindow(frame);
     applyLayout();
     setFocus();
+}
+
+void QuestionWindow::startPractice(const QString &topicTitle, const QString &topic)
+{
+    showInFrame();
+    const bool bound = m_session.startPractice(topicTitle, topic, *this);
+    whitenBoxes();
+    render();
+    if (!bound) {
+        tell(questiontexts::practiceSetNotRead());
+    }
+}
+
+bool QuestionWindow::startExam()
+{
+    const exam::ExamStart start = m_session.startExam(*this);
+    render();
+    switch (start.failure) {
+    case exam::ExamStart::Failure::None:
+        break;
+    case exam::ExamStart::Failure::NotRead:
+        tell(questiontexts::examNotRead());
+        return false;
+    case exam::ExamStart::Failure::EmptyBand:
+        tell(questiontexts::emptyBand(start.emptyBand, azmoon::AzmoonBounds[start.emptyBand],
+                                      azmoon::AzmoonBounds[start.emptyBand + 1] - 1));
+        return false;
+    }
+    showInFrame();
+    button(Button::Back)->setFocus();
+    return true;
+}
+
+void QuestionWindow::render()
+{
+    const exam::ViewState view = m_session.view();
+    const QString caption = view.showsExam ? questiontexts::examCaption() : questiontexts::practiceCaption();
+    setWindowTitle(caption);
+    m_lblOnvan->setText(view.showsExam ? caption : questiontexts::practiceHeading(view.topicTitle));
+    button(Button::Grade)->setEnabled(view.gradeEnabled);
+    button(Button::Answer)->setEnabled(view.answerEnabled);
+    m_lblNatije->setText(view.verdict);
+    m_lblNatije->setVisible(view.verdictShown);
+    m_lblTimer->setVisible(view.clockShown);
+    if (!view.clockRunning) {
+        m_timerAzmoon->stop();
+    } else if (!m_timerAzmoon->isActive()) {
+        m_timerAzmoon->start();
+    }
+}
+
+void QuestionWindow::tell(const QString &text)
+{
+    MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(), text);
 }
 
 bool QuestionWindow::bindSet(const QString &recordSource)
@@ -285,6 +343,16 @@ bool QuestionWindow::bindSet(const QString &recordSource)
     m_adodcSoalat->setConnectionString(store::connectionString());
     m_adodcSoalat->setRecordSource(recordSource);
     return m_adodcSoalat->refresh();
+}
+
+int QuestionWindow::questionCount() const
+{
+    return m_adodcSoalat->recordCount();
+}
+
+store::Cursor QuestionWindow::questionRows() const
+{
+    return m_adodcSoalat->clone();
 }
 
 void QuestionWindow::resizeEvent(QResizeEvent *event)
@@ -348,18 +416,15 @@ void QuestionWindow::showQuestion()
     whitenBoxes();
     const int count = m_adodcSoalat->recordCount();
     if (count == 0) {
-        m_lblRecordCount->setText(QStringLiteral("سؤال 0 از 0"));
+        m_lblRecordCount->setText(questiontexts::questionCounter(0, 0));
         m_lblShomareSoal->clear();
         m_imageSoal->hide();
-        m_lblSoorateSoal->setText(
-            m_adodcSoalat->errorText().isEmpty()
-                ? QStringLiteral("برای این موضوع سؤالی وجود ندارد.")
-                : QStringLiteral("سؤال‌ها از پایگاه داده خوانده نشد."));
+        m_lblSoorateSoal->setText(m_adodcSoalat->errorText().isEmpty() ? questiontexts::noQuestionsInTopic()
+                                                                       : questiontexts::questionsNotRead());
         return;
     }
     const int n = m_adodcSoalat->absolutePosition();
-    m_lblRecordCount->setText(QStringLiteral("سؤال ") + QString::number(n) + QStringLiteral(" از ") +
-                              QString::number(count));
+    m_lblRecordCount->setText(questiontexts::questionCounter(n, count));
     m_lblShomareSoal->setText(QString::number(n) + QStringLiteral(")"));
     const QVariant shekl = m_adodcSoalat->value(QStringLiteral("Shekl"));
     if (shekl.isNull()) {
@@ -373,7 +438,7 @@ void QuestionWindow::showQuestion()
         m_imageSoal->setPixmap(picture);
         m_imageSoal->setVisible(!picture.isNull());
     }
-    const int stored = m_state.pasokhha.value(questionNumber());
+    const int stored = m_session.markOf(questionNumber());
     if (stored != 0) {
         whitenBoxes();
         setBoxColor(stored - 1, BoxColor::Black);
@@ -384,38 +449,42 @@ void QuestionWindow::markChoice(int index)
 {
     whitenBoxes();
     setBoxColor(index, BoxColor::Black);
-    const int n = questionNumber();
-    if (n >= 1 && n < m_state.pasokhha.size()) {
-        m_state.pasokhha[n] = quint8(index + 1);
-    }
+    m_session.mark(questionNumber(), index + 1);
 }
 
 void QuestionWindow::showCorrectAnswer()
 {
-    bool ok = false;
-    const int stored = m_adodcSoalat->value(QStringLiteral("G_Sahih")).toInt(&ok);
-    if (ok && stored >= 1 && stored <= 4) {
-        setBoxColor(m_state.choiceOrder[stored] - 1, BoxColor::Green);
+    const int position = m_session.displayedRightChoice(m_adodcSoalat->value(QStringLiteral("G_Sahih")));
+    if (position != 0) {
+        setBoxColor(position - 1, BoxColor::Green);
     }
 }
 
 void QuestionWindow::gradeExam()
 {
-    m_timerAzmoon->stop();
-    questionsets::tashihAzmoon(*this, m_state);
+    const exam::GradeResult result = m_session.grade();
+    render();
+    if (result.graded && !result.stored) {
+        tell(questiontexts::resultNotStored());
+    }
+}
+
+void QuestionWindow::setClockShown(bool shown)
+{
+    m_session.setClockShown(shown);
+    render();
 }
 
 void QuestionWindow::tick()
 {
-    const azmoon::Tick tick = azmoon::tick(++m_state.zamanAzmoon);
-    m_lblTimer->setText(tick.timerCaption);
-    m_state.zamanText = tick.zamanText;
-    if (tick.timeIsUp && m_state.azmoonMode) {
-        // No further ticks while the learner reads the message: the time is over.
-        m_timerAzmoon->stop();
-        MessageBox::show(this, MessageBox::Icon::Information, QStringLiteral("نرم افزار آموزش آزمون زلوار"),
-                         QStringLiteral("زمان 15 دقيقه اي آزمون به پايان رسد"));
-        questionsets::tashihAzmoon(*this, m_state);
+    const exam::ClockTick tick = m_session.tick();
+    m_lblTimer->setText(tick.caption);
+    // At the end of the time the clock stops before the learner reads that it has.
+    render();
+    if (tick.timeIsUp) {
+        MessageBox::show(this, MessageBox::Icon::Information, MessageBox::programTitle(),
+                         questiontexts::timeIsUp());
+        gradeExam();
     }
 }
 
@@ -446,14 +515,10 @@ bool QuestionWindow::handleKey(int key)
         whitenBoxes();
         setBoxColor(m_currentBox, BoxColor::Black);
         break;
-    case Qt::Key_0: {
+    case Qt::Key_0:
         whitenBoxes();
-        const int n = questionNumber();
-        if (n >= 1 && n < m_state.pasokhha.size()) {
-            m_state.pasokhha[n] = 0;
-        }
+        m_session.mark(questionNumber(), 0);
         break;
-    }
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
@@ -461,18 +526,18 @@ bool QuestionWindow::handleKey(int key)
         markChoice(key - Qt::Key_1);
         break;
     case Qt::Key_F1:
-        if (!m_state.azmoonMode) {
+        if (m_session.view().answerEnabled) {
             showCorrectAnswer();
         }
         break;
     case Qt::Key_F2:
-        if (m_state.azmoonMode) {
+        if (m_session.view().gradeEnabled) {
             gradeExam();
         }
         break;
     case Qt::Key_Escape:
         // The cancel button takes Esc.
-        m_cmd[3]->click();
+        button(Button::Back)->click();
         break;
     default:
         break;

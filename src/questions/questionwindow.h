@@ -1,17 +1,17 @@
 #pragma once
 
-#include "shell/twips.h"
+#include "exam/examsession.h"
+#include "ui/twips.h"
 
 #include <QWidget>
 
 #include <array>
 
-class MainWindow;
-class QFrame;
+class ChildWindowHost;
 class QLabel;
 class QPushButton;
 class QTimer;
-struct ExamState;
+class RoundedFrame;
 
 namespace store {
 class DataControl;
@@ -50,8 +50,9 @@ void applyQuestionLayout(QuestionGeometry &geometry, float outerWidth);
 
 // The question window: one four-choice question at a time from the set bound to its data
 // control, with marks kept per question, the right answer on request, and the exam's clock and
-// verdict line.
-class QuestionWindow : public QWidget
+// verdict line. The exam session decides the mode; the window renders the session's view state
+// after every command and keeps nothing of the mode itself.
+class QuestionWindow : public QWidget, public exam::QuestionSet
 {
     Q_OBJECT
 
@@ -63,7 +64,20 @@ public:
         Green
     };
 
-    QuestionWindow(MainWindow &main, ExamState &state);
+    // The roles of the seven buttons; the value is the button's index in the cmd control array.
+    enum class Button
+    {
+        First = 0,
+        Previous = 1,
+        Grade = 2,
+        Back = 3,
+        Answer = 4,
+        Next = 5,
+        Last = 6
+    };
+
+    // Constructing it is the load step; the host puts it into its client area at once.
+    QuestionWindow(ChildWindowHost &host, exam::ExamSession &session);
     ~QuestionWindow() override;
 
     store::DataControl *adodcSoalat() const { return m_adodcSoalat; }
@@ -78,13 +92,22 @@ public:
     QLabel *lblG(int i) const { return m_lblG.at(i); }
     QLabel *box(int i) const;
     QPushButton *cmd(int i) const { return m_cmd.at(i); }
+    QPushButton *button(Button role) const { return m_cmd.at(int(role)); }
     BoxColor boxColor(int i) const { return m_boxColors.at(i); }
     int currentBox() const { return m_currentBox; }
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
 
-    // Binds the data control to a set and shows its first question; false (the learner has been
-    // told) when the database does not give the set.
-    bool bindSet(const QString &recordSource);
+    // The practice command of a topic: a new practice set shown in the window.
+    void startPractice(const QString &topicTitle, const QString &topic);
+    // The exam command: a new exam in the window. False (the learner has been told) when no exam
+    // could be drawn; the set on show then stays.
+    bool startExam();
+
+    // Binds the data control to a set and shows its first question; false when the database does
+    // not give the set.
+    bool bindSet(const QString &recordSource) override;
+    int questionCount() const override;
+    store::Cursor questionRows() const override;
 
     // Shows the window maximised inside the main window and gives it the focus.
     void showInFrame();
@@ -92,8 +115,10 @@ public:
 
     // One second of the exam clock.
     void tick();
-    // The grade command of the button and of F2: stops the clock, then grades.
+    // The grade command of the button and of F2: grades a running exam and stores its result.
     void gradeExam();
+    // Shows or hides the clock at once, after the clock setting has changed.
+    void setClockShown(bool shown);
     void showCorrectAnswer();
     void markChoice(int index);
     void whitenBoxes();
@@ -114,11 +139,14 @@ private:
     void applyLayout();
     void placeControls();
     void showQuestion();
+    // Shows the session's view state: captions, buttons, verdict line and clock.
+    void render();
+    void tell(const QString &text);
     void setBoxColor(int i, BoxColor color);
     int questionNumber() const;
 
-    MainWindow &m_main;
-    ExamState &m_state;
+    ChildWindowHost &m_host;
+    exam::ExamSession &m_session;
     QuestionGeometry m_geometry;
     store::DataControl *m_adodcSoalat = nullptr;
     QTimer *m_timerAzmoon = nullptr;
@@ -131,7 +159,7 @@ private:
     std::array<BoxColor, 4> m_boxColors{};
     QLabel *m_lblRecordCount = nullptr;
     QLabel *m_lblNatije = nullptr;
-    QFrame *m_shape = nullptr;
+    RoundedFrame *m_shape = nullptr;
     std::array<QPushButton *, 7> m_cmd{};
     QLabel *m_lblTimer = nullptr;
     int m_currentBox = 0;

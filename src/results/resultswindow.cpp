@@ -1,10 +1,12 @@
 #include "resultswindow.h"
 
-#include "shell/fonts.h"
-#include "shell/messagebox.h"
-#include "shell/twips.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
+#include "store/questions.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
+#include "ui/palette.h"
+#include "ui/twips.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -118,8 +120,8 @@ void ResultsWindow::createControls()
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setStyleSheet(
-        QStringLiteral("QTableView { background-color: rgb(192, 255, 192); color: palette(window-text); }"));
+    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: palette(window-text); }")
+                              .arg(palette::css(palette::ResultsGrid)));
     m_grid->verticalHeader()->setDefaultSectionSize(twips::toPixels(300, logicalDpiY()));
     m_grid->horizontalHeader()->setFont(fonts::make("Tahoma", 9.75));
     layout->addWidget(m_caption);
@@ -138,7 +140,7 @@ void ResultsWindow::createControls()
 bool ResultsWindow::load(QString *error)
 {
     m_adodcNatayej->setConnectionString(store::connectionString());
-    m_adodcNatayej->setRecordSource(QStringLiteral("tblNatayejeAzmoonha"));
+    m_adodcNatayej->setRecordSource(store::examResultsSource());
     const bool ok = m_adodcNatayej->refresh();
     m_model->reload();
     const int width = twips::toPixels(ColumnWidth, logicalDpiX());
@@ -159,10 +161,12 @@ void showResults(QWidget *parent)
     QString error;
     if (!window.load(&error)) {
         qCWarning(lcResults) << "results not read:" << error;
-        MessageBox::show(parent, MessageBox::Icon::Warning, MessageBox::programTitle(),
-                         QStringLiteral("نتایج آزمون‌ها از پایگاه داده خوانده نشد.\nپرونده: "
-                                        "%1")
-                             .arg(store::getDatabasePath()));
+        MessageBox::show(
+            parent, MessageBox::Icon::Warning, MessageBox::programTitle(),
+            QStringLiteral(
+                "نتایج آزمون‌ها از پایگاه داده خوانده نشد.\nپرونده: "
+                "%1")
+                .arg(store::getDatabasePath()));
         return;
     }
     MessageBox::execDialog(&window);

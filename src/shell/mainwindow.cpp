@@ -1,22 +1,21 @@
 #include "mainwindow.h"
 
-#include "fonts.h"
+#include "commandtable.h"
 #include "help/guidedialog.h"
 #include "help/opendocument.h"
-#include "menutable.h"
-#include "messagebox.h"
 #include "music/musicplayer.h"
 #include "platform/systemdirectory.h"
-#include "questions/questionsets.h"
 #include "questions/questionwindow.h"
 #include "results/resultswindow.h"
-#include "store/paths.h"
-#include "store/recordset.h"
-#include "training/showamoozesh.h"
+#include "shelltexts.h"
+#include "store/settings.h"
 #include "training/trainingwindow.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -25,7 +24,7 @@
 #include <QStyle>
 #include <QTimer>
 
-#include <array>
+Q_LOGGING_CATEGORY(lcShell, "zelvar.shell")
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -35,11 +34,6 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setLayoutDirection(Qt::RightToLeft);
     createClientArea();
     createMenus();
-    createTrainingCommands();
-    createQuestionCommands();
-    createExamCommands();
-    createMusicCommands();
-    createHelpCommands();
     // The design size is the client area's; the menu bar comes on top of it.
     resize(twips::toPixels(15240, logicalDpiX()),
            twips::toPixels(9150, logicalDpiY()) + menuBar()->sizeHint().height());
@@ -73,63 +67,92 @@ void MainWindow::createClientArea()
 
 void MainWindow::createMenus()
 {
-    for (const MenuTitle &title : menuTable()) {
-        if (title.items.isEmpty() && title.name != QLatin1String("mnuWindows")) {
-            QAction *command = menuBar()->addAction(title.caption);
-            command->setObjectName(title.name);
-            m_actions.insert(title.name, command);
+    for (const MenuTitle &title : commandTable()) {
+        if (title.items.isEmpty() && !title.listsWindows) {
+            m_actions.insert(title.title.name, addCommand(nullptr, title.title));
             continue;
         }
-        QMenu *menu = menuBar()->addMenu(title.caption);
-        menu->setObjectName(title.name);
-        menu->menuAction()->setObjectName(title.name);
-        m_menus.insert(title.name, menu);
-        for (const MenuItem &item : title.items) {
-            QAction *action = menu->addAction(item.caption);
-            action->setObjectName(item.name);
-            action->setShortcut(QKeySequence(item.shortcut));
-            action->setShortcutContext(Qt::WindowShortcut);
-            action->setCheckable(item.checked);
-            action->setChecked(item.checked);
-            m_actions.insert(item.name, action);
+        QMenu *menu = menuBar()->addMenu(title.title.caption);
+        menu->setObjectName(title.title.name);
+        menu->menuAction()->setObjectName(title.title.name);
+        m_menus.insert(title.title.name, menu);
+        for (const Command &item : title.items) {
+            m_actions.insert(item.name, addCommand(menu, item));
+        }
+        if (title.listsWindows) {
+            connect(menu, &QMenu::aboutToShow, this, &MainWindow::updateWindowMenu);
         }
     }
-    connect(m_menus.value(QStringLiteral("mnuWindows")), &QMenu::aboutToShow, this,
-            &MainWindow::updateWindowMenu);
-    connect(m_actions.value(QStringLiteral("mnuExit")), &QAction::triggered, this, &QWidget::close);
+    m_timerAction = m_actions.value(QStringLiteral("mnuTimer"));
+    m_musicAction = m_actions.value(QStringLiteral("mnuMusic"));
+    m_pauseAction = m_actions.value(QStringLiteral("mnuPause"));
+    m_resumeAction = m_actions.value(QStringLiteral("mnuResume"));
 }
 
-void MainWindow::createTrainingCommands()
+QAction *MainWindow::addCommand(QMenu *menu, const Command &command)
 {
-    // The six lessons open as topics 101 to 106, the seven sign catalogues as 107 to 113.
-    static constexpr std::array<const char *, 13> topics = {
-        "Madarek", "Khatkeshi", "Rangha",  "Sheklha",        "Dast",     "Cheragh",   "Entezami",
-        "Ekhtari", "Akhbari",   "Mahalli", "RahnamayeMasir", "Mokammel", "Barchasbha"};
-    for (int i = 0; i < int(topics.size()); ++i) {
-        const auto code = qint16(101 + i);
-        connect(m_actions.value(QLatin1String(topics[i])), &QAction::triggered, this,
-                [this, code] { showAmoozesh(*this, code); });
+    QAction *action = menu ? menu->addAction(command.caption) : menuBar()->addAction(command.caption);
+    action->setObjectName(command.name);
+    if (menu) {
+        action->setShortcut(QKeySequence(command.shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        action->setCheckable(command.checked);
+        action->setChecked(command.checked);
+    }
+    if (command.handler) {
+        const CommandHandler handler = command.handler;
+        connect(action, &QAction::triggered, this, [this, handler] { handler(*this); });
+    }
+    return action;
+}
+
+void MainWindow::openTrainingTopic(qint16 topicCode)
+{
+    trainingWindow()->showTopic(topicCode);
+}
+
+void MainWindow::openPracticeTopic(const QString &topicTitle, const QString &topic)
+{
+    questionWindow()->startPractice(topicTitle, topic);
+}
+
+void MainWindow::startExam()
+{
+    const bool wasLoaded = m_questionWindow;
+    QuestionWindow *window = questionWindow();
+    if (!window->startExam() && !wasLoaded) {
+        window->closeWindow();
     }
 }
 
-void MainWindow::createQuestionCommands()
+void MainWindow::showResults()
 {
-    for (const questionsets::Topic &topic : questionsets::topics()) {
-        const QString title = QString::fromUtf8(topic.title);
-        const QString where = QString::fromUtf8(topic.where);
-        connect(m_actions.value(QLatin1String(topic.action)), &QAction::triggered, this,
-                [this, title, where] { questionsets::showSoalat(*this, title, where); });
-    }
+    results::showResults(this);
 }
 
-void MainWindow::createExamCommands()
+void MainWindow::toggleClock()
 {
-    connect(m_actions.value(QStringLiteral("mnuDoAzmoon")), &QAction::triggered, this,
-            [this] { questionsets::doAzmoon(*this); });
-    connect(m_actions.value(QStringLiteral("mnuNatayej")), &QAction::triggered, this,
-            [this] { results::showResults(this); });
-    connect(m_actions.value(QStringLiteral("mnuTimer")), &QAction::triggered, this,
-            [this] { questionsets::toggleTimer(*this); });
+    // The action has already turned its check mark over: the new mark is the setting.
+    const bool shown = m_timerAction->isChecked();
+    m_examSession.setClockShown(shown);
+    if (m_questionWindow) {
+        m_questionWindow->setClockShown(shown);
+    }
+    QString error;
+    settingNotStored(store::Settings::storeClockShown(shown, &error), error, &m_clockSettingNotStoredShown,
+                     shelltexts::clockSettingNotStored());
+}
+
+void MainWindow::settingNotStored(bool stored, const QString &error, bool *told, const QString &message)
+{
+    if (stored) {
+        return;
+    }
+    qCWarning(lcShell) << "setting not stored:" << error;
+    if (!*told) {
+        *told = true;
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(), message);
+    }
 }
 
 QuestionWindow *MainWindow::loadedQuestionWindow() const
@@ -139,9 +162,9 @@ QuestionWindow *MainWindow::loadedQuestionWindow() const
 
 QuestionWindow *MainWindow::questionWindow()
 {
+    // Its constructor is the load step, which also puts it into the client area.
     if (!m_questionWindow) {
-        m_questionWindow = new QuestionWindow(*this, m_examState);
-        addChildWindow(m_questionWindow);
+        m_questionWindow = new QuestionWindow(*this, m_examSession);
     }
     return m_questionWindow;
 }
@@ -153,14 +176,6 @@ TrainingWindow *MainWindow::trainingWindow()
         m_trainingWindow = new TrainingWindow(*this);
     }
     return m_trainingWindow;
-}
-
-void MainWindow::createMusicCommands()
-{
-    connect(m_actions.value(QStringLiteral("mnuMusic")), &QAction::triggered, this, &MainWindow::toggleMusic);
-    connect(m_actions.value(QStringLiteral("mnuPause")), &QAction::triggered, this, &MainWindow::pauseMusic);
-    connect(m_actions.value(QStringLiteral("mnuResume")), &QAction::triggered, this,
-            &MainWindow::resumeMusic);
 }
 
 void MainWindow::switchMusic(bool on)
@@ -175,8 +190,8 @@ void MainWindow::switchMusic(bool on)
 
 void MainWindow::setMusicMenu(bool playing)
 {
-    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(playing);
-    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
+    m_pauseAction->setEnabled(playing);
+    m_resumeAction->setEnabled(false);
 }
 
 void MainWindow::startPendingMusic()
@@ -193,45 +208,27 @@ void MainWindow::toggleMusic()
 {
     startPendingMusic();
     // The action has already turned its check mark over; the new mark is the setting.
-    const bool on = m_actions.value(QStringLiteral("mnuMusic"))->isChecked();
-    const QString value = on ? QStringLiteral("True") : QStringLiteral("False");
-    const QString statement = QStringLiteral("update tblTanzimat set [Music]=") + value;
-    const store::StatementRecordset update(statement, store::connectionString());
+    const bool on = m_musicAction->isChecked();
+    QString error;
+    const bool stored = store::Settings::storeMusic(on, &error);
     switchMusic(on);
-    if (!update.ok() && !m_musicSettingNotStoredShown) {
-        m_musicSettingNotStoredShown = true;
-        const QString reason = QStringLiteral(
-            "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
-            "فقط‌خواندنی باشد.");
-        const QString effect = QStringLiteral(
-            "این تغییر تنها تا بستن برنامه برقرار می‌ماند.");
-        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
-                         reason + u'\n' + effect);
-    }
+    settingNotStored(stored, error, &m_musicSettingNotStoredShown, shelltexts::musicSettingNotStored());
 }
 
 void MainWindow::pauseMusic()
 {
     startPendingMusic();
     mdlMusic::pauseMusic();
-    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(false);
-    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(true);
+    m_pauseAction->setEnabled(false);
+    m_resumeAction->setEnabled(true);
 }
 
 void MainWindow::resumeMusic()
 {
     startPendingMusic();
     mdlMusic::resumeMusic();
-    m_actions.value(QStringLiteral("mnuPause"))->setEnabled(true);
-    m_actions.value(QStringLiteral("mnuResume"))->setEnabled(false);
-}
-
-void MainWindow::createHelpCommands()
-{
-    connect(m_actions.value(QStringLiteral("RahnamayeEstefade")), &QAction::triggered, this,
-            &MainWindow::showUsageGuide);
-    connect(m_actions.value(QStringLiteral("XP")), &QAction::triggered, this, &MainWindow::openXpPage);
-    connect(m_actions.value(QStringLiteral("Seven")), &QAction::triggered, this, &MainWindow::openSevenPage);
+    m_pauseAction->setEnabled(true);
+    m_resumeAction->setEnabled(false);
 }
 
 void MainWindow::showUsageGuide()
@@ -267,25 +264,16 @@ void MainWindow::updateWindowMenu()
 
 bool MainWindow::load(QString *error)
 {
-    // Each setting by a statement of its own, into its check mark.
-    auto readSetting = [error](const QString &statement, QAction *checkMark) {
-        const store::StatementRecordset setting(statement, store::connectionString());
-        if (!setting.ok() || !setting.hasRow()) {
-            *error = setting.ok() ? QStringLiteral("tblTanzimat holds no row") : setting.errorText();
-            return false;
-        }
-        checkMark->setChecked(store::toBoolean(setting.firstField()));
-        return true;
-    };
-    if (!readSetting(QStringLiteral("select NamayesheSaat from tblTanzimat"),
-                     m_actions.value(QStringLiteral("mnuTimer"))) ||
-        !readSetting(QStringLiteral("select Music from tblTanzimat"),
-                     m_actions.value(QStringLiteral("mnuMusic")))) {
+    store::Settings settings;
+    if (!settings.read(error)) {
         return false;
     }
+    m_timerAction->setChecked(settings.clockShown);
+    m_musicAction->setChecked(settings.music);
+    m_examSession.setClockShown(settings.clockShown);
     // The music player's start-up step. Opening the music waits for the media system, so the
     // music starts just after the window has been shown, not before.
-    if (m_actions.value(QStringLiteral("mnuMusic"))->isChecked()) {
+    if (settings.music) {
         setMusicMenu(true);
         m_musicWaitsForFirstPaint = true;
         QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
@@ -324,6 +312,21 @@ void MainWindow::unload()
     m_unloaded = true;
     // The music player's shut-down step.
     mdlMusic::stopMusic();
+}
+
+void MainWindow::reportChildOpen(Child child, bool open)
+{
+    (child == Child::Questions ? m_questionsOpen : m_trainingOpen) = open;
+}
+
+bool MainWindow::isChildOpen(Child child) const
+{
+    return child == Child::Questions ? m_questionsOpen : m_trainingOpen;
+}
+
+void MainWindow::activateChildWindow(QMdiSubWindow *frame)
+{
+    m_mdiArea->setActiveSubWindow(frame);
 }
 
 void MainWindow::hideBackgroundPicture()

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "questions/azmoon.h"
-#include "questions/examstate.h"
-#include "shell/twips.h"
+#include "exam/examsession.h"
+#include "ui/childwindowhost.h"
+#include "ui/twips.h"
 
 #include <QHash>
 #include <QMainWindow>
@@ -14,17 +14,13 @@ class QMdiSubWindow;
 class QMenu;
 class QuestionWindow;
 class TrainingWindow;
-
-// Program-wide flags by which the two child windows report that they are loaded.
-struct WindowFlags
-{
-    bool soalatOpen = false;
-    bool amoozeshOpen = false;
-};
+struct Command;
 
 // The program's frame: a multiple-document window whose client area holds the question and
 // training windows, with the background picture while neither is open and the whole menu bar.
-class MainWindow : public QMainWindow
+// It owns the exam session the question window works on, and hosts the child windows through
+// the narrow ChildWindowHost interface.
+class MainWindow : public QMainWindow, public ChildWindowHost
 {
     Q_OBJECT
 
@@ -42,28 +38,43 @@ public:
     QWidget *picture1() const { return m_picture1; }
     QLabel *image1() const { return m_image1; }
 
-    WindowFlags &windowFlags() { return m_flags; }
-    // A child window's load step hides the background picture; its unload step shows it again
-    // only when the other child window is not loaded.
-    void hideBackgroundPicture();
-    void showBackgroundPictureUnless(bool otherChildLoaded);
+    // The child windows' host.
+    void hideBackgroundPicture() override;
+    void showBackgroundPictureUnless(bool otherChildLoaded) override;
+    void reportChildOpen(Child child, bool open) override;
+    bool isChildOpen(Child child) const override;
+    // Puts a child window into the client area, at its design size, and returns its sub-window.
+    QMdiSubWindow *addChildWindow(QWidget *child) override;
+    void activateChildWindow(QMdiSubWindow *frame) override;
 
-    // The questions-and-exam state shared by the question window, the clock and grading.
-    ExamState &examState() { return m_examState; }
-    azmoon::RandomSource &random() { return m_random; }
+    // The questions and the exam: their state, random source and mode.
+    exam::ExamSession &examSession() { return m_examSession; }
     // The question window, created and loaded on first use; the live one afterwards.
     QuestionWindow *questionWindow();
     QuestionWindow *loadedQuestionWindow() const;
     // The training window, created and loaded on first use; the live one afterwards.
     TrainingWindow *trainingWindow();
 
-    // Puts a child window into the client area, maximised, and returns its sub-window.
-    QMdiSubWindow *addChildWindow(QWidget *child);
-
     TwipsRect picture1Twips() const { return m_picture1Twips; }
     TwipsRect image1Twips() const { return m_image1Twips; }
     // The sizing rule of the background picture for the window's outer size in twips.
     void applySizingRule(float outerWidth, float outerHeight);
+
+    // The commands of the menu bar, as the command table names them.
+    void openTrainingTopic(qint16 topicCode);
+    void openPracticeTopic(const QString &topicTitle, const QString &topic);
+    void startExam();
+    void showResults();
+    // The timer command, after mnuTimer has turned its check mark over: the clock of the question
+    // window and the stored setting follow the new mark.
+    void toggleClock();
+    // The music commands: Playing (or Off) by the check mark of mnuMusic.
+    void toggleMusic();
+    void pauseMusic();
+    void resumeMusic();
+    void showUsageGuide();
+    void openXpPage();
+    void openSevenPage();
 
 protected:
     bool event(QEvent *event) override;
@@ -74,19 +85,12 @@ protected:
 private:
     void createClientArea();
     void createMenus();
-    void createTrainingCommands();
-    void createQuestionCommands();
-    void createExamCommands();
-    void createMusicCommands();
-    void createHelpCommands();
-    // The music player's start-up step and the music menu: Playing (or Off) by the check mark.
+    QAction *addCommand(QMenu *menu, const Command &command);
+    // The music player's start-up step.
     void switchMusic(bool on);
-    void toggleMusic();
-    void pauseMusic();
-    void resumeMusic();
-    void showUsageGuide();
-    void openXpPage();
-    void openSevenPage();
+    // A setting the database did not take holds until the program closes; the learner is told
+    // once per setting and run.
+    void settingNotStored(bool stored, const QString &error, bool *told, const QString &message);
     void updateWindowMenu();
     void placeBackgroundPicture();
     void paintClientAreaPicture();
@@ -102,13 +106,18 @@ private:
     TwipsRect m_image1Twips{60, 60, 15360, 10920};
     QHash<QString, QAction *> m_actions;
     QHash<QString, QMenu *> m_menus;
-    WindowFlags m_flags;
-    ExamState m_examState;
-    azmoon::RandomSource m_random;
+    QAction *m_timerAction = nullptr;
+    QAction *m_musicAction = nullptr;
+    QAction *m_pauseAction = nullptr;
+    QAction *m_resumeAction = nullptr;
+    bool m_questionsOpen = false;
+    bool m_trainingOpen = false;
+    exam::ExamSession m_examSession;
     QPointer<QuestionWindow> m_questionWindow;
     QPointer<TrainingWindow> m_trainingWindow;
     bool m_unloaded = false;
     bool m_painted = false;
     bool m_musicWaitsForFirstPaint = false;
     bool m_musicSettingNotStoredShown = false;
+    bool m_clockSettingNotStoredShown = false;
 };

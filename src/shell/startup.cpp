@@ -1,18 +1,20 @@
 #include "startup.h"
 
-#include "fonts.h"
 #include "mainwindow.h"
-#include "messagebox.h"
 #include "platform/systemdirectory.h"
+#include "shelltexts.h"
 #include "store/contentinstall.h"
 #include "store/contentupdate.h"
 #include "store/paths.h"
 #include "store/results.h"
 #include "store/schema.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
 
 #include <QApplication>
 #include <QFileInfo>
 #include <QLoggingCategory>
+#include <QScreen>
 
 Q_LOGGING_CATEGORY(lcStartup, "zelvar.startup")
 
@@ -55,9 +57,7 @@ std::unique_ptr<MainWindow> createMainWindow()
         }
     } else if (store::updateContent(delivered, folder).outcome == store::ContentUpdate::Outcome::Failed) {
         MessageBox::show(nullptr, MessageBox::Icon::Warning, MessageBox::programTitle(),
-                         QStringLiteral("محتوای تازه برنامه نصب نشد؛ برنامه با محتوای پیشین و همه نتایج و "
-                                        "تنظیمات شما اجرا می‌شود.\nپرونده: %1")
-                             .arg(database));
+                         shelltexts::contentNotUpdated(database));
     }
     problem = store::checkDatabase(database);
     if (!problem.isNone()) {
@@ -76,6 +76,19 @@ std::unique_ptr<MainWindow> createMainWindow()
         return nullptr;
     }
     return window;
+}
+
+int runProgram()
+{
+    configureApplication();
+    auto window = createMainWindow();
+    if (!window) {
+        return 1;
+    }
+    // Restored, the window stands centred on the screen; it opens maximised.
+    window->move(window->screen()->availableGeometry().center() - window->rect().center());
+    window->showMaximized();
+    return QApplication::exec();
 }
 
 } // namespace startup

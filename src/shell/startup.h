@@ -14,4 +14,9 @@ void configureApplication();
 // message, and no window is returned.
 std::unique_ptr<MainWindow> createMainWindow();
 
+// The program, once the application object exists: configures it, starts, shows the main window
+// maximised and runs until it closes. Returns the exit status: 1 when the program cannot start
+// (the learner has been told why), otherwise that of the event loop.
+int runProgram();
+
 } // namespace startup

@@ -1,6 +1,7 @@
 #include "contentinstall.h"
 
 #include "storelog.h"
+#include "tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,7 @@ bool copyIntoPlace(const QString &from, const QString &to, QString *error)
 }
 
 namespace {
-constexpr auto DatabaseName = "system16";
+constexpr auto DatabaseName = DatabaseFileName;
 
 // Never overwrites: a file the learner already has stays as it is.
 bool copyNew(const QString &from, const QString &to, QString *error)

@@ -4,6 +4,7 @@
 #include "paths.h"
 #include "schema.h"
 #include "storelog.h"
+#include "tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,7 +18,7 @@
 namespace store {
 
 namespace {
-constexpr auto DatabaseName = "system16";
+constexpr auto DatabaseName = DatabaseFileName;
 
 std::function<bool(const QString &)> &fault()
 {
@@ -98,20 +99,19 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
     }
     QString quoted = learner;
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    const QStringList statements = {
-        QStringLiteral("attach database '%1' as learner").arg(quoted),
-        QStringLiteral("begin"),
-        QStringLiteral("delete from main.tblTanzimat"),
-        QStringLiteral("insert into main.tblTanzimat (Music, NamayesheSaat) select Music, NamayesheSaat from "
-                       "learner.tblTanzimat"),
-        QStringLiteral("delete from main.tblNatayejeAzmoonha"),
-        QStringLiteral(
-            "insert into main.tblNatayejeAzmoonha (ID, zamaneetmam, dorost, nadorost, bijavab, natije) "
-            "select ID, zamaneetmam, dorost, nadorost, bijavab, natije from learner.tblNatayejeAzmoonha "
-            "order by ID"),
-        QStringLiteral("commit"),
-        QStringLiteral("detach database learner"),
+    // The learner's own tables, every column as the one schema describes them.
+    auto carryOver = [](const tables::Table &table, const QString &order) {
+        const QString name = QLatin1String(table.name);
+        const QString columns = table.columnNames().join(QStringLiteral(", "));
+        return QStringList{
+            QStringLiteral("delete from main.%1").arg(name),
+            QStringLiteral("insert into main.%1 (%2) select %2 from learner.%1%3").arg(name, columns, order)};
     };
+    const QStringList statements =
+        QStringList{QStringLiteral("attach database '%1' as learner").arg(quoted), QStringLiteral("begin")} +
+        carryOver(tables::settings(), QString()) +
+        carryOver(tables::examResults(), QStringLiteral(" order by ID")) +
+        QStringList{QStringLiteral("commit"), QStringLiteral("detach database learner")};
     for (const QString &statement : statements) {
         if (!merged.exec(statement, error)) {
             return false;

@@ -2,15 +2,12 @@
 
 #include "connection.h"
 #include "storelog.h"
+#include "tables.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
 namespace store {
-
-namespace {
-constexpr auto ExplanationTable = "tblTozihat";
-}
 
 std::optional<Explanation> readExplanation(int questionId, const QString &connectionString)
 {
@@ -21,11 +18,12 @@ std::optional<Explanation> readExplanation(int questionId, const QString &connec
         return std::nullopt;
     }
     const QSqlDatabase db = connection->database();
-    if (!db.tables().contains(QLatin1String(ExplanationTable), Qt::CaseInsensitive)) {
+    if (!db.tables().contains(QLatin1String(tables::explanations().name), Qt::CaseInsensitive)) {
         return std::nullopt; // content from before explanations
     }
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("select Tozih, Mabhas, Safhe from tblTozihat where id = ?"));
+    query.prepare(QStringLiteral("select Tozih, Mabhas, Safhe from %1 where id = ?")
+                      .arg(QLatin1String(tables::explanations().name)));
     query.addBindValue(questionId);
     if (!query.exec()) {
         qCWarning(lcStore) << "cannot read explanations:" << query.lastError().text();

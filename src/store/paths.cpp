@@ -1,6 +1,7 @@
 #include "paths.h"
 
 #include "platform/systemdirectory.h"
+#include "tables.h"
 
 namespace store {
 
@@ -18,7 +19,7 @@ QString getSystemFolder()
 QString getDatabasePath()
 {
     const QString folder = getSystemFolder();
-    return folder.isEmpty() ? QString() : folder + QStringLiteral("/system16");
+    return folder.isEmpty() ? QString() : folder + QLatin1Char('/') + QLatin1String(DatabaseFileName);
 }
 
 QString connectionString()

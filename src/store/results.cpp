@@ -3,6 +3,7 @@
 #include "paths.h"
 #include "recordset.h"
 #include "storelog.h"
+#include "tables.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -101,9 +102,9 @@ bool ResultRow::isWellFormed() const
 QString ResultRow::insertStatement() const
 {
     // Only well-formed rows are ever written, so neither text can hold a quote.
-    return QStringLiteral(
-               "insert into tblNatayejeAzmoonha ([zamaneetmam],[dorost],[nadorost],[bijavab],[natije]) "
-               "values ('") +
+    return QStringLiteral("insert into %1 (%2) values ('")
+               .arg(QLatin1String(tables::examResults().name),
+                    tables::resultColumns().join(QLatin1Char(','))) +
            time + QStringLiteral("',") + QString::number(right) + QLatin1Char(',') + QString::number(wrong) +
            QLatin1Char(',') + QString::number(unanswered) + QStringLiteral(",'") + verdict +
            QStringLiteral("')");

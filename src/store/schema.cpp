@@ -2,6 +2,7 @@
 
 #include "connection.h"
 #include "paths.h"
+#include "tables.h"
 
 #include <QFileInfo>
 #include <QSqlError>
@@ -11,30 +12,6 @@
 namespace store {
 
 namespace {
-struct TableFields
-{
-    const char *table;
-    QStringList fields;
-};
-
-const QVector<TableFields> &requiredSchema()
-{
-    static const QVector<TableFields> schema = {
-        {"tblsoalat",
-         {QStringLiteral("id"), QStringLiteral("noesoal"), QStringLiteral("sooratesoal"),
-          QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G4"),
-          QStringLiteral("G_Sahih"), QStringLiteral("Shekl")}},
-        {"tblAmoozesh",
-         {QStringLiteral("id"), QStringLiteral("page"), QStringLiteral("Onvan"), QStringLiteral("Matn"),
-          QStringLiteral("Image")}},
-        {"tblTanzimat", {QStringLiteral("Music"), QStringLiteral("NamayesheSaat")}},
-        {"tblNatayejeAzmoonha",
-         {QStringLiteral("ID"), QStringLiteral("zamaneetmam"), QStringLiteral("dorost"),
-          QStringLiteral("nadorost"), QStringLiteral("bijavab"), QStringLiteral("natije")}},
-    };
-    return schema;
-}
-
 bool hasField(const QSqlRecord &record, const QString &name)
 {
     for (int i = 0; i < record.count(); ++i) {
@@ -54,8 +31,9 @@ QString DatabaseProblem::message() const
     case Kind::None:
         return {};
     case Kind::FolderUnusable:
-        what = QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته "
-                              "نمی‌شود.");
+        what =
+            QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته "
+                           "نمی‌شود.");
         break;
     case Kind::FileMissing:
         what = QStringLiteral("پرونده پایگاه داده پیدا نشد.");
@@ -98,15 +76,16 @@ DatabaseProblem checkDatabase(const QString &path)
         problem.detail = error;
         return problem;
     }
-    for (const TableFields &required : requiredSchema()) {
-        const QString table = QLatin1String(required.table);
+    // Every table and every column the program reads or writes.
+    for (const tables::Table *required : tables::all()) {
+        const QString table = QLatin1String(required->name);
         const QSqlRecord record = connection->database().record(table);
         if (record.isEmpty()) {
             problem.kind = DatabaseProblem::Kind::TableMissing;
             problem.table = table;
             return problem;
         }
-        for (const QString &field : required.fields) {
+        for (const QString &field : required->columnNames()) {
             if (!hasField(record, field)) {
                 problem.kind = DatabaseProblem::Kind::FieldMissing;
                 problem.table = table;

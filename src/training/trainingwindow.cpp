@@ -1,11 +1,17 @@
 #include "trainingwindow.h"
 
-#include "shell/fonts.h"
-#include "shell/keypreview.h"
-#include "shell/mainwindow.h"
-#include "shell/picture.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
+#include "store/questions.h"
+#include "trainingtexts.h"
+#include "ui/childwindowhost.h"
+#include "ui/fonts.h"
+#include "ui/keypreview.h"
+#include "ui/messagebox.h"
+#include "ui/palette.h"
+#include "ui/picture.h"
+#include "ui/roundedframe.h"
+#include "ui/texts.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -19,14 +25,7 @@
 Q_LOGGING_CATEGORY(lcTraining, "zelvar.training")
 
 namespace {
-const QColor WindowColour(0xA3, 0xC1, 0xE0);
-const QColor ButtonColour(0xFF, 0xE0, 0xC0);
-const QColor LabelColour(0x00, 0x80, 0x00);
-// The frame about the button row carries the colour of an inactive title bar.
-const QColor InactiveTitleBarColour(0x7A, 0x96, 0xDF);
-
-// Shown in the title label when the topic has no page to show (no rows, or none could be read).
-const QString NoPagesText = QStringLiteral("این بخش صفحه‌ای برای نمایش ندارد");
+const QColor WindowColour = palette::WindowBackground;
 
 // Paints the widget's background role (and for a text box its text area) in the colour; the other
 // roles keep the system colours, so a check box's box and the picture box stay in the window
@@ -118,27 +117,12 @@ void PictureBox::paintEvent(QPaintEvent *)
     painter.drawPixmap(target, m_picture);
 }
 
-RoundedFrame::RoundedFrame(QWidget *parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_TransparentForMouseEvents);
-}
-
-void RoundedFrame::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(QPen(InactiveTitleBarColour, 1));
-    painter.setBrush(Qt::NoBrush);
-    const qreal radius = qMin(width(), height()) / 4.0;
-    painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-}
-
 } // namespace training
 
-TrainingWindow::TrainingWindow(MainWindow &main) : m_main(main)
+TrainingWindow::TrainingWindow(ChildWindowHost &host) : m_host(host)
 {
     setObjectName(QStringLiteral("frmAmoozesh"));
-    setWindowTitle(QStringLiteral("پنجره آموزش"));
+    setWindowTitle(trainingtexts::lessonCaption());
     setLayoutDirection(Qt::RightToLeft);
     setBackground(this, WindowColour);
     createControls();
@@ -155,12 +139,11 @@ void TrainingWindow::createControls()
     // Created from the bottom of the pile up: the picture lies on top of the page text.
     createTextBox();
     createLabels();
-    m_shape = new training::RoundedFrame(this);
+    m_shape = new RoundedFrame(this);
     m_shape->setObjectName(QStringLiteral("Shape"));
     createButtons();
 
-    m_chkNamayesheOnvaneTablo = new QCheckBox(
-        QStringLiteral("عدم نمايش عنوان تابلوها - جهت مشاهده عنوان تابلوها كليد اف1 را فشار دهيد"), this);
+    m_chkNamayesheOnvaneTablo = new QCheckBox(trainingtexts::hideSignTitles(), this);
     m_chkNamayesheOnvaneTablo->setObjectName(QStringLiteral("chkNamayesheOnvaneTablo"));
     m_chkNamayesheOnvaneTablo->setFont(fonts::make("Tahoma", 8.25));
     m_chkNamayesheOnvaneTablo->setLayoutDirection(Qt::LeftToRight);
@@ -207,8 +190,8 @@ void TrainingWindow::createLabels()
         label->setLineWidth(1);
         label->setAutoFillBackground(true);
         QPalette palette = label->palette();
-        palette.setColor(QPalette::Window, LabelColour);
-        palette.setColor(QPalette::WindowText, Qt::white);
+        palette.setColor(QPalette::Window, palette::CaptionBackground);
+        palette.setColor(QPalette::WindowText, palette::CaptionText);
         label->setPalette(palette);
         return label;
     };
@@ -219,10 +202,8 @@ void TrainingWindow::createLabels()
 
 void TrainingWindow::createButtons()
 {
-    const std::array<QString, 5> captions = {
-        QStringLiteral("|<-- اولين (Home)"), QStringLiteral("<-- قبلي (Page Up)"),
-        QStringLiteral("بازگشت (Esc)"), QStringLiteral("بعدي --> (Page Down)"),
-        QStringLiteral("آخرين -->| (End)")};
+    const std::array<QString, 5> captions = {texts::firstButton(), texts::previousButton(),
+                                             texts::backButton(), texts::nextButton(), texts::lastButton()};
     for (int i = 0; i < int(m_cmd.size()); ++i) {
         auto *button = new QPushButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmd(%1)").arg(i));
@@ -230,7 +211,7 @@ void TrainingWindow::createButtons()
         button->setFocusPolicy(Qt::StrongFocus);
         button->setFlat(true);
         button->setAutoDefault(true); // Enter presses a focused button
-        setBackground(button, ButtonColour);
+        setBackground(button, palette::Button);
         connect(button, &QPushButton::clicked, this, [this, i] { onCommand(i); });
         m_cmd[i] = button;
     }
@@ -290,10 +271,30 @@ void TrainingWindow::createDataControl()
 
 void TrainingWindow::load()
 {
-    m_subWindow = m_main.addChildWindow(this);
+    m_subWindow = m_host.addChildWindow(this);
     connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this, &TrainingWindow::onSubWindowStateChanged);
-    m_main.windowFlags().amoozeshOpen = true;
-    m_main.hideBackgroundPicture();
+    m_host.reportChildOpen(ChildWindowHost::Child::Training, true);
+    m_host.hideBackgroundPicture();
+}
+
+void TrainingWindow::showTopic(qint16 topicCode)
+{
+    m_tablohaMode = topicCode > 106;
+    setWindowTitle(m_tablohaMode ? trainingtexts::signsCaption() : trainingtexts::lessonCaption());
+
+    m_subWindow->showMaximized();
+    m_host.activateChildWindow(m_subWindow);
+    takeFocus();
+
+    m_data->setConnectionString(store::connectionString());
+    m_data->setRecordSource(store::topicPagesSource(topicCode - 100));
+    if (!m_data->refresh()) {
+        qCWarning(lcTraining) << "topic" << topicCode << "not read:" << m_data->errorText();
+        MessageBox::show(this, MessageBox::Icon::Critical, MessageBox::programTitle(),
+                         trainingtexts::pagesNotRead());
+    }
+
+    m_chkNamayesheOnvaneTablo->setVisible(m_tablohaMode);
 }
 
 void TrainingWindow::unload()
@@ -302,8 +303,8 @@ void TrainingWindow::unload()
         return;
     }
     m_unloaded = true;
-    m_main.windowFlags().amoozeshOpen = false;
-    m_main.showBackgroundPictureUnless(m_main.windowFlags().soalatOpen);
+    m_host.reportChildOpen(ChildWindowHost::Child::Training, false);
+    m_host.showBackgroundPictureUnless(m_host.isChildOpen(ChildWindowHost::Child::Questions));
 }
 
 void TrainingWindow::closeEvent(QCloseEvent *event)
@@ -341,10 +342,9 @@ void TrainingWindow::onSubWindowStateChanged(Qt::WindowStates oldState, Qt::Wind
 
 void TrainingWindow::showPage()
 {
-    m_lblRecordCount->setText(QStringLiteral("صفحه ") + QString::number(m_data->absolutePosition()) +
-                              QStringLiteral(" از ") + QString::number(m_data->recordCount()));
+    m_lblRecordCount->setText(trainingtexts::pageCounter(m_data->absolutePosition(), m_data->recordCount()));
     if (m_data->recordCount() == 0) {
-        m_lblOnvan->setText(NoPagesText);
+        m_lblOnvan->setText(trainingtexts::noPages());
     }
     showPicture();
     applyModeLayout();

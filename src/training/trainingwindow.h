@@ -1,6 +1,6 @@
 #pragma once
 
-#include "shell/twips.h"
+#include "ui/twips.h"
 
 #include <QLoggingCategory>
 #include <QMdiSubWindow>
@@ -10,12 +10,13 @@
 
 #include <array>
 
-class MainWindow;
+class ChildWindowHost;
 class QCheckBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QTextEdit;
+class RoundedFrame;
 
 namespace store {
 class DataControl;
@@ -74,30 +75,18 @@ private:
     QPixmap m_picture;
 };
 
-// The rounded frame about the button row: a one-pixel outline.
-class RoundedFrame : public QWidget
-{
-    Q_OBJECT
-
-public:
-    explicit RoundedFrame(QWidget *parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-};
-
 } // namespace training
 
 // The training window: browses the pages of one lesson or sign catalogue, one page at a time.
-// Constructing it is the load step: it puts itself into the main window's client area, raises
-// AmoozeshOpen and hides the background picture. Closing it runs the unload step; its sub-window
-// then deletes it.
+// Constructing it is the load step: it puts itself into its host's client area, reports itself
+// open and hides the background picture. Closing it runs the unload step; its sub-window then
+// deletes it.
 class TrainingWindow : public QWidget
 {
     Q_OBJECT
 
 public:
-    explicit TrainingWindow(MainWindow &main);
+    explicit TrainingWindow(ChildWindowHost &host);
     ~TrainingWindow() override;
 
     QMdiSubWindow *subWindow() const { return m_subWindow; }
@@ -109,6 +98,10 @@ public:
 
     const TrainingLayout &twipsLayout() const { return m_layout; }
     QCheckBox *chkNamayesheOnvaneTablo() const { return m_chkNamayesheOnvaneTablo; }
+
+    // Opens one topic: codes 101 to 106 are the lessons, 107 and above the sign catalogues (the
+    // topic's id in tblAmoozesh is the code less 100). The window comes to the front maximised.
+    void showTopic(qint16 topicCode);
 
     // Gives the focus back to the control that had it, or to the first one of the focus order.
     void takeFocus();
@@ -139,7 +132,7 @@ private:
     bool onKeyDown(QKeyEvent *event);
     void onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);
 
-    MainWindow &m_main;
+    ChildWindowHost &m_host;
     QPointer<QMdiSubWindow> m_subWindow;
     TrainingLayout m_layout;
     bool m_tablohaMode = false;
@@ -150,7 +143,7 @@ private:
     store::DataControl *m_data = nullptr;
     QCheckBox *m_chkNamayesheOnvaneTablo = nullptr;
     QTextEdit *m_txtMatn = nullptr;
-    training::RoundedFrame *m_shape = nullptr;
+    RoundedFrame *m_shape = nullptr;
     QLabel *m_lblRecordCount = nullptr;
     QLabel *m_lblOnvan = nullptr;
 };

@@ -1,6 +1,6 @@
 #include "contentchecks.h"
 
-#include "questions/azmoon.h"
+#include "exam/azmoon.h"
 
 #include <QHash>
 #include <QMap>

@@ -1,5 +1,7 @@
 #include "contentdb.h"
 
+#include "store/tables.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,23 +13,7 @@ namespace content {
 
 QStringList schemaStatements()
 {
-    return {
-        QStringLiteral(
-            "create table tblsoalat (id integer primary key, noesoal text collate nocase not null, "
-            "sooratesoal text collate nocase not null, G1 text collate nocase, G2 text collate nocase, "
-            "G3 text collate nocase, G4 text collate nocase, G_Sahih integer, Shekl text collate nocase)"),
-        QStringLiteral(
-            "create table tblAmoozesh (id integer not null, page integer not null, Onvan text collate "
-            "nocase, Matn text collate nocase, Image text collate nocase, primary key (id, page))"),
-        QStringLiteral("create table tblTanzimat (Music integer, NamayesheSaat integer)"),
-        QStringLiteral(
-            "create table tblNatayejeAzmoonha (ID integer primary key autoincrement, zamaneetmam text "
-            "collate nocase, dorost integer, nadorost integer, bijavab integer, natije text collate nocase)"),
-        // Beside the four tables above: the explanation of a question (id as in tblsoalat) and the
-        // training page it comes from (Mabhas and Safhe as id and page in tblAmoozesh, or Null).
-        QStringLiteral("create table tblTozihat (id integer primary key, Tozih text collate nocase, Mabhas "
-                       "integer, Safhe integer)"),
-    };
+    return store::tables::createStatements();
 }
 
 namespace {
@@ -54,8 +40,8 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
     if (!run(query, QStringLiteral("insert into tblTanzimat (Music, NamayesheSaat) values (1, 1)"), error)) {
         return false;
     }
-    query.prepare(
-        QStringLiteral("insert into tblAmoozesh (id, page, Onvan, Matn, Image) values (?, ?, ?, ?, ?)"));
+    const store::tables::Table &pages = store::tables::pages();
+    query.prepare(pages.insertStatement(pages.columnNames()));
     for (const Page &page : set.pages) {
         query.addBindValue(page.topic);
         query.addBindValue(page.page);
@@ -68,9 +54,8 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
             return false;
         }
     }
-    query.prepare(
-        QStringLiteral("insert into tblsoalat (id, noesoal, sooratesoal, G1, G2, G3, G4, G_Sahih, Shekl) "
-                       "values (?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    const store::tables::Table &questions = store::tables::questions();
+    query.prepare(questions.insertStatement(questions.columnNames()));
     for (const Question &question : set.questions) {
         query.addBindValue(question.id);
         query.addBindValue(question.topic);
@@ -86,7 +71,7 @@ bool fill(QSqlDatabase &db, const ContentSet &set, QString *error)
             return false;
         }
     }
-    query.prepare(QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) values (?, ?, ?, ?)"));
+    query.prepare(store::tables::explanations().insertStatement(store::tables::explanations().columnNames()));
     const QVariant null(QMetaType(QMetaType::Int));
     for (const Question &question : set.questions) {
         if (question.explanation.isEmpty() && question.pageLine == 0) {

@@ -6,6 +6,7 @@
 #include "contentchecks.h"
 #include "contentdb.h"
 #include "contentsource.h"
+#include "store/tables.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -68,7 +69,8 @@ int main(int argc, char *argv[])
     const QString output = QDir(args.at(1)).absolutePath();
     QString error;
     if (!QDir().mkpath(output) ||
-        !content::writeDatabase(set, output + QStringLiteral("/system16"), &error) ||
+        !content::writeDatabase(set, output + QLatin1Char('/') + QLatin1String(store::DatabaseFileName),
+                                &error) ||
         !content::copyPictures(set, source + QStringLiteral("/pictures"), output, &error)) {
         err << "contenttool: " << (error.isEmpty() ? QStringLiteral("cannot create ") + output : error)
             << '\n';

@@ -19,7 +19,8 @@ void RandomSource::reseedFromTimeOfDay()
         return;
     }
     // Seconds since midnight with their fraction, in single precision.
-    const float seconds = float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    const QTime now = m_timeOfDay ? m_timeOfDay() : QTime::currentTime();
+    const float seconds = float(now.msecsSinceStartOfDay()) / 1000.0f;
     quint32 bits = 0;
     static_assert(sizeof(bits) == sizeof(seconds));
     std::memcpy(&bits, &seconds, sizeof(bits));
@@ -52,26 +53,6 @@ std::array<quint8, 5> shuffleChoices(RandomSource &random)
         }
     }
     return order;
-}
-
-QString selectHead(const std::array<quint8, 5> &order)
-{
-    return QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4")
-        .arg(order[1])
-        .arg(order[2])
-        .arg(order[3])
-        .arg(order[4]);
-}
-
-QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause)
-{
-    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat") + whereClause;
-}
-
-QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition)
-{
-    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat where ") + condition +
-           QStringLiteral(" order by id;");
 }
 
 ExamDraw drawExam(RandomSource &random, const QSet<int> &existingIds)

@@ -1,5 +1,7 @@
 #include "messagebox.h"
 
+#include "texts.h"
+
 #include <QDialog>
 #include <QMessageBox>
 
@@ -51,5 +53,5 @@ void MessageBox::setDialogHandler(DialogHandler handler)
 
 QString MessageBox::programTitle()
 {
-    return QStringLiteral("نرم افزار آموزش آزمون زلوار");
+    return texts::programTitle();
 }

@@ -5,7 +5,8 @@
 
 #include <array>
 
-// The state that the question window, the exam clock and grading share for the whole run.
+// The state of the questions and the exam that the session keeps for the whole run: the choice
+// order of the set on show, the marks, the answer key and the clock count.
 // Arrays are indexed from 1, as the question numbers they hold; element 0 is unused.
 struct ExamState
 {
@@ -16,7 +17,6 @@ struct ExamState
     // ever equal it, so the question never counts as right.
     static constexpr quint8 NoRightAnswer = 0xFF;
 
-    bool azmoonMode = false;
     std::array<quint8, 5> choiceOrder{0, 1, 2, 3, 4};
     QVector<quint8> pasokhha = QVector<quint8>(AnswerStoreSize + 1, 0);
     std::array<quint8, ExamQuestions + 1> pasokheSahih{};

@@ -4,8 +4,10 @@
 
 #include <QSet>
 #include <QString>
+#include <QTime>
 
 #include <array>
+#include <functional>
 #include <random>
 
 namespace store {
@@ -25,20 +27,18 @@ public:
     float next();
     // While fixed, reseedFromTimeOfDay() keeps the test's seed.
     void setFixed(bool fixed) { m_fixed = fixed; }
+    // Tests set the time of day the generator is reseeded from; empty for the real clock.
+    void setTimeOfDay(std::function<QTime()> timeOfDay) { m_timeOfDay = std::move(timeOfDay); }
 
 private:
     std::mt19937 m_engine{0};
     bool m_fixed = false;
+    std::function<QTime()> m_timeOfDay;
 };
 
 // One display order of the four choices for a whole set: order[i] is the display position of the
 // choice stored in column Gi. A draw without replacement.
 std::array<quint8, 5> shuffleChoices(RandomSource &random);
-
-// "select [sooratesoal],[G1] as expG<order1>,..." for the given order.
-QString selectHead(const std::array<quint8, 5> &order);
-QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause);
-QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition);
 
 // The first id of each of the 30 bands, and one past the last id of band 30.
 inline constexpr std::array<qint16, 32> AzmoonBounds{0,   1,   60,  75,  90,  105, 120, 135, 150, 165, 180,

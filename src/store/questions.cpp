@@ -1,0 +1,62 @@
+#include "questions.h"
+
+#include "datacontrol.h"
+#include "paths.h"
+#include "tables.h"
+
+namespace store {
+
+QString selectHead(const std::array<quint8, 5> &order)
+{
+    return QStringLiteral("select [sooratesoal],[G1] as expG%1,[G2] as expG%2,[G3] as expG%3,[G4] as expG%4")
+        .arg(order[1])
+        .arg(order[2])
+        .arg(order[3])
+        .arg(order[4]);
+}
+
+QString practiceSetSource(const std::array<quint8, 5> &order, const QString &topic)
+{
+    // The topics are the program's own words, never the learner's: no quote can reach here.
+    Q_ASSERT(!topic.contains(QLatin1Char('\'')));
+    return practiceRecordSource(order, QStringLiteral(" where [noesoal]='%1'").arg(topic));
+}
+
+QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause)
+{
+    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat") + whereClause;
+}
+
+QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition)
+{
+    return selectHead(order) + QStringLiteral(",G_Sahih,Shekl from tblsoalat where ") + condition +
+           QStringLiteral(" order by id;");
+}
+
+QString topicPagesSource(int topicId)
+{
+    return QStringLiteral("select * from tblAmoozesh where [id]=") + QString::number(topicId) +
+           QStringLiteral(" order by [page]");
+}
+
+QString examResultsSource()
+{
+    return QLatin1String(tables::examResults().name);
+}
+
+bool readQuestionIds(QSet<int> *ids, QString *error)
+{
+    DataControl control;
+    control.setConnectionString(connectionString());
+    control.setRecordSource(QStringLiteral("select id from tblsoalat"));
+    if (!control.refresh()) {
+        *error = control.errorText();
+        return false;
+    }
+    for (int row = 0; row < control.recordCount(); ++row) {
+        ids->insert(control.valueAt(row, 0).toInt());
+    }
+    return true;
+}
+
+} // namespace store

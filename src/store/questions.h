@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QSet>
+#include <QString>
+
+#include <array>
+
+// The statements that select question sets and training pages, and the reads of the question
+// bank that are not a window's data control.
+namespace store {
+
+// "select [sooratesoal],[G1] as expG<order1>,..." for the given order of the four choices:
+// order[i] is the display position of the choice stored in column Gi.
+QString selectHead(const std::array<quint8, 5> &order);
+// A practice set: every question whose topic (noesoal) is the given one.
+QString practiceSetSource(const std::array<quint8, 5> &order, const QString &topic);
+QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause);
+// An exam set: the drawn questions ("ID=7 Or ID=64 Or ..."), in id order.
+QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition);
+
+// The pages of one training topic (its id in tblAmoozesh), in page order.
+QString topicPagesSource(int topicId);
+
+// Every stored exam result, as the results grid reads it: the table itself.
+QString examResultsSource();
+
+// The ids the question table holds. False, with the reason, when it cannot be read.
+bool readQuestionIds(QSet<int> *ids, QString *error);
+
+} // namespace store

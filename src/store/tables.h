@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+// The one description of the content database's four tables: the content tool creates them from
+// it, the start-up check requires every column of it, the content update carries the learner's
+// rows over by it and the results are inserted by it.
+namespace store {
+// The content database's file name, in the system folder and among the delivered content.
+inline constexpr auto DatabaseFileName = "system16";
+} // namespace store
+
+namespace store::tables {
+
+struct Column
+{
+    const char *name;
+    const char *type; // the column's declaration after its name
+};
+
+struct Table
+{
+    const char *name;
+    QVector<Column> columns;
+    const char *constraints = nullptr; // table constraints after the columns, or none
+
+    QStringList columnNames() const;
+    // "create table <name> (<column> <type>, ...)"
+    QString createStatement() const;
+    // "insert into <name> (<columns>) values (?, ...)", for the given columns, in their order.
+    QString insertStatement(const QStringList &columns) const;
+};
+
+const Table &questions();   // tblsoalat: the question bank
+const Table &pages();       // tblAmoozesh: the pages of the lessons and sign catalogues
+const Table &settings();    // tblTanzimat: one row, the music and clock settings
+const Table &examResults(); // tblNatayejeAzmoonha: one row per graded exam
+// Beside the four: the explanation of a question (id as in tblsoalat) and the training page it
+// comes from (Mabhas and Safhe as id and page in tblAmoozesh, or Null). Delivered with the content;
+// a learner database from before it lacks the table, so readers treat it as optional.
+const Table &explanations(); // tblTozihat
+
+// The four tables every content database has, in the order they are created.
+const QVector<const Table *> &all();
+// What the content tool creates: the four tables and the explanations.
+QStringList createStatements();
+
+// The columns of a result row that grading writes (all but the numbering ID).
+QStringList resultColumns();
+
+} // namespace store::tables
