@@ -17,6 +17,7 @@
 
 #include <QCloseEvent>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
@@ -26,6 +27,10 @@
 #include <QTimer>
 
 #include <array>
+
+// Off by default; "zelvar.shell.debug=true" reports the first painted frame, which the tests of
+// the installed program wait for.
+Q_LOGGING_CATEGORY(lcShell, "zelvar.shell", QtInfoMsg)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -309,6 +314,7 @@ bool MainWindow::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::UpdateRequest && !m_painted) {
         m_painted = true;
+        qCDebug(lcShell) << "first frame painted";
         if (m_musicWaitsForFirstPaint) {
             QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
         }
