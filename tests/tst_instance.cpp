@@ -192,6 +192,8 @@ void TestInstance::bringToFrontRestoresAMinimisedMaximisedWindow()
     window.showMinimized();
     QTRY_VERIFY(window.isMinimized());
 
+    // The offscreen platform cannot stack windows; the state is what a learner sees change.
+    QTest::ignoreMessage(QtWarningMsg, "This plugin does not support raise()");
     bringToFront(&window);
     QTRY_VERIFY(!window.isMinimized());
     QVERIFY(window.isMaximized());
