@@ -1,9 +1,14 @@
+#include "app/commandline.h"
 #include "shell/startup.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    commandline::describeApplication();
+    if (const auto status = commandline::answerInformationRequest(argc, argv)) {
+        return *status;
+    }
     QApplication app(argc, argv);
     return startup::runProgram();
 }

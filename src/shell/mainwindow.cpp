@@ -24,7 +24,9 @@
 #include <QStyle>
 #include <QTimer>
 
-Q_LOGGING_CATEGORY(lcShell, "zelvar.shell")
+// Off by default; "zelvar.shell.debug=true" reports the first painted frame, which the tests of
+// the installed program wait for.
+Q_LOGGING_CATEGORY(lcShell, "zelvar.shell", QtInfoMsg)
 
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
@@ -297,6 +299,7 @@ bool MainWindow::event(QEvent *event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::UpdateRequest && !m_painted) {
         m_painted = true;
+        qCDebug(lcShell) << "first frame painted";
         if (m_musicWaitsForFirstPaint) {
             QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
         }

@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include "mainwindow.h"
+#include "platform/singleinstance.h"
 #include "platform/systemdirectory.h"
 #include "shelltexts.h"
 #include "store/contentinstall.h"
@@ -8,6 +9,7 @@
 #include "store/paths.h"
 #include "store/results.h"
 #include "store/schema.h"
+#include "ui/bringtofront.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
 
@@ -81,10 +83,17 @@ std::unique_ptr<MainWindow> createMainWindow()
 int runProgram()
 {
     configureApplication();
+    // A second start on the same learner folder raises the running window and leaves.
+    platform::SingleInstance instance(platform::systemDirectory());
+    if (!instance.claim()) {
+        return 0;
+    }
     auto window = createMainWindow();
     if (!window) {
         return 1;
     }
+    QObject::connect(&instance, &platform::SingleInstance::activationRequested, window.get(),
+                     [target = window.get()] { bringToFront(target); });
     // Restored, the window stands centred on the screen; it opens maximised.
     window->move(window->screen()->availableGeometry().center() - window->rect().center());
     window->showMaximized();
