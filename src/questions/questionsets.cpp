@@ -127,14 +127,16 @@ bool startAzmoon(MainWindow &main)
     }
     const azmoon::ExamDraw draw = azmoon::drawExam(main.random(), ids);
     if (draw.emptyBand != 0) {
-        return stopExam(QStringLiteral("در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون "
-                                       "(شماره‌های "
-                                       "%2 "
-                                       "تا %3) سؤالی "
-                                       "نیست؛ آزمون آغاز نشد.")
-                            .arg(draw.emptyBand)
-                            .arg(azmoon::AzmoonBounds[draw.emptyBand])
-                            .arg(azmoon::AzmoonBounds[draw.emptyBand + 1] - 1));
+        return stopExam(
+            QStringLiteral(
+                "در بانک سؤال‌ها برای گروه %1 از سؤال‌های آزمون "
+                "(شماره‌های "
+                "%2 "
+                "تا %3) سؤالی "
+                "نیست؛ آزمون آغاز نشد.")
+                .arg(draw.emptyBand)
+                .arg(azmoon::AzmoonBounds[draw.emptyBand])
+                .arg(azmoon::AzmoonBounds[draw.emptyBand + 1] - 1));
     }
     state.clearAnswers(ExamState::ExamQuestions);
     const bool bound = window->bindSet(azmoon::examRecordSource(state.choiceOrder, draw.condition));
@@ -169,15 +171,13 @@ void tashihAzmoon(QuestionWindow &window, ExamState &state)
     state.azmoonMode = false;
     window.cmd(4)->setEnabled(true);
 
-    const store::ResultRow row{state.zamanText, grade.right, grade.wrong, grade.unanswered, grade.verdict};
-    QString error;
-    if (!store::storeResult(row, &error)) {
-        qCWarning(lcQuestions) << "result not stored:" << error;
-        tellLearner(&window,
-                    QStringLiteral("نتیجه این آزمون اکنون در پایگاه داده ذخیره نشد (پایگاه داده "
-                                   "فقط‌خواندنی، "
-                                   "قفل یا پر است). نتیجه نگه داشته شده و به محض اینکه پایگاه داده آن را "
-                                   "بپذیرد، ذخیره می‌شود."));
+    // The id is made now, once per graded exam: however often the row is written, it is stored once.
+    const store::ResultRow row{state.zamanText,  grade.right,   grade.wrong,
+                               grade.unanswered, grade.verdict, store::newResultId()};
+    const store::StoreOutcome outcome = store::storeResult(row);
+    if (outcome.saved != store::StoreOutcome::Saved::Stored) {
+        qCWarning(lcQuestions) << "result not stored:" << outcome.error;
+        tellLearner(&window, outcome.message());
     }
 }
 
