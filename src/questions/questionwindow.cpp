@@ -365,7 +365,7 @@ void QuestionWindow::showQuestion()
     if (shekl.isNull()) {
         m_imageSoal->hide();
     } else {
-        const QString path = store::picturePath(store::getSystemFolder(), shekl.toString());
+        const QString path = store::resolvePicturePath(store::getSystemFolder(), shekl.toString());
         // Scaled to the picture box's own rectangle, which never changes, whether or not the
         // window has been laid out yet.
         const QSize box = twips::toPixels(m_geometry.imageSoal, logicalDpiX()).size();

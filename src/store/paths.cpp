@@ -2,6 +2,8 @@
 
 #include "platform/systemdirectory.h"
 
+#include <QFileInfo>
+
 namespace store {
 
 namespace {
@@ -35,6 +37,23 @@ QString picturePath(const QString &folder, const QString &fileName)
         return {};
     }
     return folder + QLatin1Char('/') + name;
+}
+
+QString resolvePicturePath(const QString &folder, const QString &fileName)
+{
+    const QString path = picturePath(folder, fileName);
+    return path.isEmpty() ? QString() : insideFolder(folder, path);
+}
+
+QString insideFolder(const QString &folder, const QString &path)
+{
+    // Links are followed to their target, which must lie in the folder itself (or below it).
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realPath = QFileInfo(path).canonicalFilePath();
+    if (realFolder.isEmpty() || realPath.isEmpty() || !realPath.startsWith(realFolder + QLatin1Char('/'))) {
+        return {};
+    }
+    return path;
 }
 
 } // namespace store
