@@ -12,6 +12,7 @@
 #include "results/resultswindow.h"
 #include "store/paths.h"
 #include "store/recordset.h"
+#include "store/results.h"
 #include "training/showamoozesh.h"
 #include "training/trainingwindow.h"
 
@@ -47,6 +48,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // The child windows' unload steps use this window: they run while it is still whole.
+    qDeleteAll(m_mdiArea->subWindowList());
     unload();
 }
 
@@ -417,6 +420,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Results kept in memory only are lost with the program: one last try, then the learner
+    // chooses.
+    QString error;
+    if (store::unsavedResultCount() > 0 && !store::flushPendingResults(&error) &&
+        store::unsavedResultCount() > 0 &&
+        !MessageBox::confirm(this, MessageBox::programTitle(),
+                             store::unsavedResultsOnExitMessage(store::unsavedResultCount()),
+                             QStringLiteral("بستن برنامه"), QStringLiteral("ماندن در برنامه"))) {
+        event->ignore();
+        return;
+    }
     // Open child windows run their unload steps before the main window's own.
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {
