@@ -117,7 +117,8 @@ void TestAzmoon::examDrawSkipsMissingIdsAndReportsAnEmptyBand()
 
 void TestAzmoon::deliveredContentFillsEveryBand()
 {
-    const QString delivered = qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
+    const QString delivered =
+        qEnvironmentVariable("ZELVAR_PROGRAM_FOLDER") + QStringLiteral("/content/system16");
     if (qEnvironmentVariable("ZELVAR_CONTENT_SOURCE") != qEnvironmentVariable("ZELVAR_PROJECT_CONTENT")) {
         QSKIP("built with other content than the delivered one");
     }

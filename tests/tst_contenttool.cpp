@@ -4,10 +4,10 @@
 #include <QMap>
 #include <QSet>
 
-#include <algorithm>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 class TestContentTool : public QObject
 {
@@ -169,7 +169,8 @@ void TestContentTool::deliveredContentIsComplete()
         ++pagesPerTopic[page.topic];
     }
     for (int topic = 1; topic <= 6; ++topic) {
-        QVERIFY2(pagesPerTopic.value(topic) >= 4 && pagesPerTopic.value(topic) <= 12, qPrintable(QString::number(topic)));
+        QVERIFY2(pagesPerTopic.value(topic) >= 4 && pagesPerTopic.value(topic) <= 12,
+                 qPrintable(QString::number(topic)));
     }
     int signs = 0;
     for (int topic = 7; topic <= 13; ++topic) {

@@ -6,6 +6,7 @@
 #include "shell/messagebox.h"
 #include "shell/startup.h"
 #include "store/contentupdate.h"
+#include "store/results.h"
 #include "store/schema.h"
 
 #include <QCryptographicHash>
@@ -34,6 +35,12 @@ private Q_SLOTS:
     void unversionedAndForeignDatabasesAreNeverAltered_data();
     void unversionedAndForeignDatabasesAreNeverAltered();
     void startupUpdatesBeforeReadingTheSettings();
+    void damagedDeliveredDatabaseIsNeverSwitchedIn_data();
+    void damagedDeliveredDatabaseIsNeverSwitchedIn();
+    void damagedLearnerDatabaseIsRolledBackWithANotice();
+    void leftoversOfAKilledUpdateAreFinishedOrRolledBack_data();
+    void leftoversOfAKilledUpdateAreFinishedOrRolledBack();
+    void resultIdsSurviveAnUpdate();
 
 private:
     // The delivered content of a newer build: version 2, two questions, a new picture.
@@ -280,6 +287,144 @@ void TestContentUpdate::startupUpdatesBeforeReadingTheSettings()
     QCOMPARE(store::contentVersion(learner.databasePath()), 2);
     QVERIFY(!window->menuAction(QStringLiteral("mnuMusic"))->isChecked());
     QVERIFY(window->menuAction(QStringLiteral("mnuTimer"))->isChecked());
+}
+
+void TestContentUpdate::damagedDeliveredDatabaseIsNeverSwitchedIn_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("question table missing") << "drop table tblsoalat";
+    QTest::newRow("settings field missing") << "alter table tblTanzimat drop column NamayesheSaat";
+    QTest::newRow("answer field missing") << "alter table tblsoalat drop column G_Sahih";
+}
+
+void TestContentUpdate::damagedDeliveredDatabaseIsNeverSwitchedIn()
+{
+    QFETCH(QString, damage);
+    Fixture learner;
+    makeLearner(learner);
+    QImage oldPicture(8, 8, QImage::Format_RGB32);
+    oldPicture.fill(Qt::red);
+    QVERIFY(oldPicture.save(learner.systemFolder() + QStringLiteral("/q0001.png")));
+    const QByteArray pictureBefore = digest(learner.systemFolder() + QStringLiteral("/q0001.png"));
+    deliver(2);
+    run(m_delivered.path() + QStringLiteral("/content/system16"), {damage});
+    const QByteArray before = digest(learner.databasePath());
+
+    platform::setProgramDirectoryOverride(m_delivered.path());
+    QStringList messages;
+    MessageBox::setMessageHandler(
+        [&](MessageBox::Icon, const QString &, const QString &text) { messages << text; });
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(QStringLiteral("محتوای تازه برنامه نصب نشد")));
+    QCOMPARE(digest(learner.databasePath()), before);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 1);
+    QCOMPARE(digest(learner.systemFolder() + QStringLiteral("/q0001.png")), pictureBefore);
+    const QStringList leftovers = QDir(learner.systemFolder())
+                                      .entryList({QStringLiteral("*.previous"), QStringLiteral("*.incoming"),
+                                                  QStringLiteral("system16.*")},
+                                                 QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+}
+
+void TestContentUpdate::damagedLearnerDatabaseIsRolledBackWithANotice()
+{
+    Fixture learner;
+    makeLearner(learner, 2);
+    // The copy the last update kept, whole; the database in use lost its question table.
+    QVERIFY(QFile::copy(learner.databasePath(), learner.databasePath() + QStringLiteral(".previous")));
+    learner.exec({QStringLiteral("drop table tblsoalat")});
+    deliver(2);
+    platform::setProgramDirectoryOverride(m_delivered.path());
+    QStringList messages;
+    MessageBox::setMessageHandler(
+        [&](MessageBox::Icon, const QString &, const QString &text) { messages << text; });
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(QStringLiteral("آسیب دیده بود")));
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
+             QStringLiteral("2"));
+    QVERIFY(!QFile::exists(learner.databasePath() + QStringLiteral(".previous")));
+}
+
+void TestContentUpdate::leftoversOfAKilledUpdateAreFinishedOrRolledBack_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("newContentInPlace");
+    QTest::newRow("killed after the pictures") << "pictures" << false;
+    QTest::newRow("killed after building") << "build" << false;
+    QTest::newRow("killed after the switch") << "switched" << true;
+}
+
+void TestContentUpdate::leftoversOfAKilledUpdateAreFinishedOrRolledBack()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, newContentInPlace);
+    struct Killed
+    {
+    };
+    Fixture learner;
+    makeLearner(learner);
+    QImage oldPicture(8, 8, QImage::Format_RGB32);
+    oldPicture.fill(Qt::red);
+    const QString picture = learner.systemFolder() + QStringLiteral("/q0001.png");
+    QVERIFY(oldPicture.save(picture));
+    const QByteArray oldDigest = digest(picture);
+    deliver(2);
+    const QString delivered = m_delivered.path() + QStringLiteral("/content");
+    const QByteArray newDigest = digest(delivered + QStringLiteral("/q0001.png"));
+    store::setUpdateFaultForTesting([step](const QString &at) {
+        if (at == step) {
+            throw Killed();
+        }
+        return false;
+    });
+    QVERIFY_THROWS_EXCEPTION(Killed, store::updateContent(delivered, learner.systemFolder()));
+    store::setUpdateFaultForTesting({});
+    QVERIFY(QFile::exists(picture + QStringLiteral(".previous")));
+
+    // The next start, with no delivered content to update from, only deals with the leftovers.
+    const QString nothingDelivered = m_delivered.path() + QStringLiteral("/none");
+    QCOMPARE(store::updateContent(nothingDelivered, learner.systemFolder()).outcome,
+             Outcome::NoDeliveredContent);
+    QCOMPARE(store::contentVersion(learner.databasePath()), newContentInPlace ? 2 : 1);
+    QCOMPARE(digest(picture), newContentInPlace ? newDigest : oldDigest);
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    const QStringList leftovers = QDir(learner.systemFolder())
+                                      .entryList({QStringLiteral("*.previous"), QStringLiteral("*.incoming"),
+                                                  QStringLiteral("system16.*")},
+                                                 QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+
+    // A later update that fails never brings back pictures older than the ones in use.
+    const QByteArray inUse = digest(picture);
+    QVERIFY(QFile::remove(delivered + QStringLiteral("/system16")));
+    deliver(3);
+    store::setUpdateFaultForTesting([](const QString &at) { return at == QLatin1String("switch"); });
+    QCOMPARE(store::updateContent(delivered, learner.systemFolder()).outcome, Outcome::Failed);
+    QCOMPARE(digest(picture), inUse);
+}
+
+void TestContentUpdate::resultIdsSurviveAnUpdate()
+{
+    Fixture learner;
+    makeLearner(learner);
+    const store::ResultRow row{QStringLiteral("01 : 10"), 29, 1, 0, QStringLiteral("قبول"),
+                               store::newResultId()};
+    QCOMPARE(store::storeResult(row).saved, store::StoreOutcome::Saved::Stored);
+    deliver(2);
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblShenaseNatayej")),
+             QStringLiteral("1"));
+    // The same result written again, as a kept copy would be, is not stored a second time.
+    QCOMPARE(store::storeResult(row).saved, store::StoreOutcome::Saved::Stored);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
+             QStringLiteral("3"));
 }
 
 QTEST_MAIN(TestContentUpdate)

@@ -3,12 +3,12 @@
 #include "shell/fonts.h"
 #include "shell/mainwindow.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QCloseEvent>
 #include <QTest>
 
 class TestMainWindow : public QObject
@@ -39,7 +39,8 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::captionIsTheProgramsTitle()
 {
     MainWindow window;
-    const QString caption = QStringLiteral("نرم افزار آموزش آزمون زلوار راهنمايي و رانندگي   نسخه 6    ارديبهشت 1389   محصول ولمورا");
+    const QString caption = QStringLiteral(
+        "نرم افزار آموزش آزمون زلوار راهنمايي و رانندگي   نسخه 6    ارديبهشت 1389   محصول ولمورا");
     QCOMPARE(window.windowTitle(), caption);
     // The stored captions use the Arabic yeh, never the Persian one.
     QVERIFY(caption.contains(QChar(0x064A)));
@@ -133,8 +134,8 @@ void TestMainWindow::menuBarReadsRightToLeftInOrder()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(window.layoutDirection(), Qt::RightToLeft);
-    const QStringList expected = {"mnuAmoozesh", "mnuTabloha", "mnuSoalat", "mnuAzmoon", "Music",
-                                  "mnuRahnama", "mnuWindows", "mnuExit"};
+    const QStringList expected = {"mnuAmoozesh", "mnuTabloha", "mnuSoalat",  "mnuAzmoon",
+                                  "Music",       "mnuRahnama", "mnuWindows", "mnuExit"};
     QStringList names;
     int previousRight = window.menuBar()->width() + 1;
     for (QAction *action : window.menuBar()->actions()) {
@@ -166,7 +167,8 @@ void TestMainWindow::checkMarksComeFromTheDatabase()
     MainWindow window;
     QString error;
     QVERIFY2(window.load(&error), qPrintable(error));
-    QCOMPARE(window.menuAction(QStringLiteral("mnuMusic"))->isChecked(), music.isNull() ? false : music.toInt() != 0);
+    QCOMPARE(window.menuAction(QStringLiteral("mnuMusic"))->isChecked(),
+             music.isNull() ? false : music.toInt() != 0);
     QCOMPARE(window.menuAction(QStringLiteral("mnuTimer"))->isChecked(), timer.toInt() != 0);
 }
 
@@ -246,7 +248,9 @@ namespace {
 class ChildProbe : public QWidget
 {
 public:
-    explicit ChildProbe(QWidget *main, bool *closedWhileMainVisible) : m_main(main), m_flag(closedWhileMainVisible) {}
+    explicit ChildProbe(QWidget *main, bool *closedWhileMainVisible)
+        : m_main(main), m_flag(closedWhileMainVisible)
+    {}
 
 protected:
     void closeEvent(QCloseEvent *event) override

@@ -11,6 +11,7 @@
 #include "store/schema.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -41,7 +42,8 @@ std::unique_ptr<MainWindow> createMainWindow()
     const QString database = store::getDatabasePath();
     store::DatabaseProblem problem;
     problem.path = database;
-    if (folder.isEmpty()) {
+    // A folder that cannot be made (a file stands in its way) is told as such, not as a missing file.
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         problem.kind = store::DatabaseProblem::Kind::FolderUnusable;
         tell(problem);
         return nullptr;

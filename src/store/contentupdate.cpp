@@ -175,9 +175,11 @@ QString ContentUpdate::notice() const
 {
     QStringList lines;
     if (rolledBack) {
-        lines << QStringLiteral("پایگاه داده شما آسیب دیده بود؛ نسخه‌ای که آخرین به‌روزرسانی محتوا از آن "
+        lines << QStringLiteral("پایگاه داده شما آسیب دیده بود؛ نسخه‌ای که آخرین به‌روزرسانی محتوا از "
+                                "آن "
                                 "نگه "
-                                "داشته بود به جای آن گذاشته شد. نتیجه‌هایی که پس از آن به‌روزرسانی "
+                                "داشته بود به جای آن گذاشته شد. نتیجه‌هایی که پس از آن "
+                                "به‌روزرسانی "
                                 "ذخیره "
                                 "شده بودند، در آن نیستند.");
     }
@@ -361,6 +363,10 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
     }
     if (failsAt(QStringLiteral("switch"), &error) || !moveOver(building, learnerDatabase)) {
         return fail(error.isEmpty() ? QStringLiteral("cannot move the updated database into place") : error);
+    }
+    // Nothing can fail from here on; only a kill can stop the update (tests throw from the hook).
+    if (fault()) {
+        fault()(QStringLiteral("switched"));
     }
     QFile::remove(backup);
     for (const QString &path : std::as_const(replacedPictures)) {

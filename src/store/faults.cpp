@@ -71,8 +71,9 @@ QString causeText(Cause cause)
     case Cause::Missing:
         return QStringLiteral("پرونده پایگاه داده پیدا نشد.");
     case Cause::FolderUnusable:
-        return QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته "
-                              "نمی‌شود.");
+        return QStringLiteral(
+            "پوشه داده‌های برنامه در دسترس نیست یا ساخته "
+            "نمی‌شود.");
     case Cause::Other:
         break;
     }
