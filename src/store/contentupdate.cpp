@@ -267,11 +267,11 @@ ContentUpdate updateContent(const QString &deliveredFolder, const QString &syste
     }
     result.deliveredVersion = contentVersion(deliveredDatabase);
     resolveInterruptedUpdate(systemFolder, result.deliveredVersion, &result);
-    result.learnerVersion = contentVersion(learnerDatabase);
     if (result.deliveredVersion < 1) {
         result.outcome = ContentUpdate::Outcome::NoDeliveredContent;
         return result;
     }
+    result.learnerVersion = contentVersion(learnerDatabase);
     if (result.learnerVersion == 0) {
         result.outcome = ContentUpdate::Outcome::Unversioned;
         return result;
