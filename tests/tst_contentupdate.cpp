@@ -5,6 +5,7 @@
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "store/contentupdate.h"
+#include "store/results.h"
 #include "store/schema.h"
 #include "ui/messagebox.h"
 
@@ -34,6 +35,13 @@ private Q_SLOTS:
     void unversionedAndForeignDatabasesAreNeverAltered_data();
     void unversionedAndForeignDatabasesAreNeverAltered();
     void startupUpdatesBeforeReadingTheSettings();
+    void damagedDeliveredDatabaseIsNeverSwitchedIn_data();
+    void damagedDeliveredDatabaseIsNeverSwitchedIn();
+    void damagedLearnerDatabaseIsRolledBackWithANotice();
+    void leftoversOfAKilledUpdateAreFinishedOrRolledBack_data();
+    void leftoversOfAKilledUpdateAreFinishedOrRolledBack();
+    void resultIdsSurviveAnUpdate();
+    void learnersOwnTablesGoOverWhole();
 
 private:
     // The delivered content of a newer build: version 2, two questions, a new picture.
@@ -108,14 +116,14 @@ void TestContentUpdate::deliver(int version)
 {
     const QString folder = m_delivered.path() + QStringLiteral("/content");
     QStringList statements = content::schemaStatements();
-    statements << QStringLiteral("insert into tblTanzimat values (1, 1)")
-               << QStringLiteral("insert into tblsoalat values (1, 'Bar', 'new one', 'a', 'b', 'c', 'd', 2, "
-                                 "'q0001.png')")
-               << QStringLiteral(
-                      "insert into tblsoalat values (2, 'Bar', 'new two', 'a', 'b', 'c', 'd', 3, null)")
-               << QStringLiteral("insert into tblAmoozesh values (1, 1, 'title', 'text', null)")
-               << QStringLiteral("insert into tblTozihat values (2, 'why', 1, 1)")
-               << QStringLiteral("pragma user_version = %1").arg(version);
+    statements
+        << QStringLiteral("insert into tblTanzimat values (1, 1)")
+        << QStringLiteral(
+               "insert into tblsoalat values (1, 'Bar', 'new one', 'a', 'b', 'c', 'd', 2, 'q0001.png')")
+        << QStringLiteral("insert into tblsoalat values (2, 'Bar', 'new two', 'a', 'b', 'c', 'd', 3, null)")
+        << QStringLiteral("insert into tblAmoozesh values (1, 1, 'title', 'text', null)")
+        << QStringLiteral("insert into tblTozihat values (2, 'why', 1, 1)")
+        << QStringLiteral("pragma user_version = %1").arg(version);
     run(folder + QStringLiteral("/system16"), statements);
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::green);
@@ -127,12 +135,12 @@ void TestContentUpdate::makeLearner(Fixture &learner, int version)
     learner.createDatabase(0, -1);
     learner.addQuestion(1, QStringLiteral("Bar"), 1);
     learner.exec(
-        {QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
-                        "values ('35 : 12', 27, 2, 1, 'قبول')"),
-         QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
-                        "values ('00 : 15', 0, 0, 30, 'مردود')"),
-         QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) "
-                        "values ('10 : 09', 20, 5, 5, 'مردود')"),
+        {QStringLiteral(
+             "insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) values ('35 : 12', 27, 2, 1, 'قبول')"),
+         QStringLiteral(
+             "insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) values ('00 : 15', 0, 0, 30, 'مردود')"),
+         QStringLiteral(
+             "insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) values ('10 : 09', 20, 5, 5, 'مردود')"),
          QStringLiteral("delete from tblNatayejeAzmoonha where ID = 3"),
          QStringLiteral("pragma user_version = %1").arg(version)});
 }
@@ -170,8 +178,8 @@ void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
     QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
     // A new result is numbered after the learner's own, past the deleted one.
     run(learner.databasePath(),
-        {QStringLiteral("insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,"
-                        "natije) values ('01 : 00', 30, 0, 0, 'قبول')")});
+        {QStringLiteral(
+            "insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) values ('01 : 00', 30, 0, 0, 'قبول')")});
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblNatayejeAzmoonha")),
              QStringLiteral("4"));
 }
@@ -285,6 +293,174 @@ void TestContentUpdate::startupUpdatesBeforeReadingTheSettings()
     QCOMPARE(store::contentVersion(learner.databasePath()), 2);
     QVERIFY(!window->menuAction(QStringLiteral("mnuMusic"))->isChecked());
     QVERIFY(window->menuAction(QStringLiteral("mnuTimer"))->isChecked());
+}
+
+void TestContentUpdate::damagedDeliveredDatabaseIsNeverSwitchedIn_data()
+{
+    QTest::addColumn<QString>("damage");
+    QTest::newRow("question table missing") << "drop table tblsoalat";
+    QTest::newRow("settings field missing") << "alter table tblTanzimat drop column NamayesheSaat";
+    QTest::newRow("answer field missing") << "alter table tblsoalat drop column G_Sahih";
+}
+
+void TestContentUpdate::damagedDeliveredDatabaseIsNeverSwitchedIn()
+{
+    QFETCH(QString, damage);
+    Fixture learner;
+    makeLearner(learner);
+    QImage oldPicture(8, 8, QImage::Format_RGB32);
+    oldPicture.fill(Qt::red);
+    QVERIFY(oldPicture.save(learner.systemFolder() + QStringLiteral("/q0001.png")));
+    const QByteArray pictureBefore = digest(learner.systemFolder() + QStringLiteral("/q0001.png"));
+    deliver(2);
+    run(m_delivered.path() + QStringLiteral("/content/system16"), {damage});
+    const QByteArray before = digest(learner.databasePath());
+
+    platform::setProgramDirectoryOverride(m_delivered.path());
+    QStringList messages;
+    MessageBox::setMessageHandler(
+        [&](MessageBox::Icon, const QString &, const QString &text) { messages << text; });
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(QStringLiteral("محتوای تازه برنامه نصب نشد")));
+    QCOMPARE(digest(learner.databasePath()), before);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 1);
+    QCOMPARE(digest(learner.systemFolder() + QStringLiteral("/q0001.png")), pictureBefore);
+    const QStringList leftovers = QDir(learner.systemFolder())
+                                      .entryList({QStringLiteral("*.previous"), QStringLiteral("*.incoming"),
+                                                  QStringLiteral("system16.*")},
+                                                 QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+}
+
+void TestContentUpdate::damagedLearnerDatabaseIsRolledBackWithANotice()
+{
+    Fixture learner;
+    makeLearner(learner, 2);
+    // The copy the last update kept, whole; the database in use lost its question table.
+    QVERIFY(QFile::copy(learner.databasePath(), learner.databasePath() + QStringLiteral(".previous")));
+    learner.exec({QStringLiteral("drop table tblsoalat")});
+    deliver(2);
+    platform::setProgramDirectoryOverride(m_delivered.path());
+    QStringList messages;
+    MessageBox::setMessageHandler(
+        [&](MessageBox::Icon, const QString &, const QString &text) { messages << text; });
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(messages.size(), 1);
+    QVERIFY(messages.first().contains(QStringLiteral("آسیب دیده بود")));
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
+             QStringLiteral("2"));
+    QVERIFY(!QFile::exists(learner.databasePath() + QStringLiteral(".previous")));
+}
+
+void TestContentUpdate::leftoversOfAKilledUpdateAreFinishedOrRolledBack_data()
+{
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<bool>("newContentInPlace");
+    QTest::newRow("killed after the pictures") << "pictures" << false;
+    QTest::newRow("killed after building") << "build" << false;
+    QTest::newRow("killed after the switch") << "switched" << true;
+}
+
+void TestContentUpdate::leftoversOfAKilledUpdateAreFinishedOrRolledBack()
+{
+    QFETCH(QString, step);
+    QFETCH(bool, newContentInPlace);
+    struct Killed
+    {
+    };
+    Fixture learner;
+    makeLearner(learner);
+    QImage oldPicture(8, 8, QImage::Format_RGB32);
+    oldPicture.fill(Qt::red);
+    const QString picture = learner.systemFolder() + QStringLiteral("/q0001.png");
+    QVERIFY(oldPicture.save(picture));
+    const QByteArray oldDigest = digest(picture);
+    deliver(2);
+    const QString delivered = m_delivered.path() + QStringLiteral("/content");
+    const QByteArray newDigest = digest(delivered + QStringLiteral("/q0001.png"));
+    store::setUpdateFaultForTesting([step](const QString &at) {
+        if (at == step) {
+            throw Killed();
+        }
+        return false;
+    });
+    QVERIFY_THROWS_EXCEPTION(Killed, store::updateContent(delivered, learner.systemFolder()));
+    store::setUpdateFaultForTesting({});
+    QVERIFY(QFile::exists(picture + QStringLiteral(".previous")));
+
+    // The next start, with no delivered content to update from, only deals with the leftovers.
+    const QString nothingDelivered = m_delivered.path() + QStringLiteral("/none");
+    QCOMPARE(store::updateContent(nothingDelivered, learner.systemFolder()).outcome,
+             Outcome::NoDeliveredContent);
+    QCOMPARE(store::contentVersion(learner.databasePath()), newContentInPlace ? 2 : 1);
+    QCOMPARE(digest(picture), newContentInPlace ? newDigest : oldDigest);
+    QVERIFY(store::checkDatabase(learner.databasePath()).isNone());
+    const QStringList leftovers = QDir(learner.systemFolder())
+                                      .entryList({QStringLiteral("*.previous"), QStringLiteral("*.incoming"),
+                                                  QStringLiteral("system16.*")},
+                                                 QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+
+    // A later update that fails never brings back pictures older than the ones in use.
+    const QByteArray inUse = digest(picture);
+    QVERIFY(QFile::remove(delivered + QStringLiteral("/system16")));
+    deliver(3);
+    store::setUpdateFaultForTesting([](const QString &at) { return at == QLatin1String("switch"); });
+    QCOMPARE(store::updateContent(delivered, learner.systemFolder()).outcome, Outcome::Failed);
+    QCOMPARE(digest(picture), inUse);
+}
+
+void TestContentUpdate::resultIdsSurviveAnUpdate()
+{
+    Fixture learner;
+    makeLearner(learner);
+    const store::ResultRow row{QStringLiteral("01 : 10"), 29, 1, 0, QStringLiteral("قبول"),
+                               store::newResultId()};
+    QCOMPARE(store::storeResult(row).saved, store::StoreOutcome::Saved::Stored);
+    deliver(2);
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblShenaseNatayej")),
+             QStringLiteral("1"));
+    // The same result written again, as a kept copy would be, is not stored a second time.
+    QCOMPARE(store::storeResult(row).saved, store::StoreOutcome::Saved::Stored);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblNatayejeAzmoonha")),
+             QStringLiteral("3"));
+}
+
+void TestContentUpdate::learnersOwnTablesGoOverWhole()
+{
+    // A table of the learner's own that the delivered content knows nothing of (an answer
+    // record, say) keeps its rows, its numbering and its index; a delivered table is never taken
+    // from the learner.
+    Fixture learner;
+    makeLearner(learner);
+    learner.exec(
+        {QStringLiteral(
+             "create table tblPasokhha (ID integer primary key autoincrement, SoalID integer, Dorost integer)"),
+         QStringLiteral("create index idxPasokhhaSoal on tblPasokhha (SoalID)"),
+         QStringLiteral("insert into tblPasokhha (SoalID, Dorost) values (1, -1), (1, 0), (2, 0)"),
+         QStringLiteral("delete from tblPasokhha where ID = 3")});
+    deliver(2);
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(dump(learner.databasePath(),
+                  QStringLiteral("select group_concat(ID||':'||SoalID||':'||Dorost, ' ') from tblPasokhha")),
+             QStringLiteral("1:1:-1 2:1:0"));
+    QCOMPARE(dump(learner.databasePath(),
+                  QStringLiteral("select count(*) from sqlite_master where name = 'idxPasokhhaSoal'")),
+             QStringLiteral("1"));
+    QCOMPARE(dump(learner.databasePath(),
+                  QStringLiteral("select seq from sqlite_sequence where name = 'tblPasokhha'")),
+             QStringLiteral("3"));
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblsoalat")),
+             QStringLiteral("2"));
 }
 
 QTEST_MAIN(TestContentUpdate)

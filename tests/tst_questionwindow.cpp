@@ -605,6 +605,8 @@ void TestQuestionWindow::badPicturesAreTreatedAsMissing_data()
     QTest::newRow("not a picture") << "notes.png" << false;
     QTest::newRow("outside the folder") << "../outside.png" << false;
     QTest::newRow("absolute path") << "/tmp/q0536.png" << false;
+    QTest::newRow("link to a picture outside the folder") << "linked-out.png" << false;
+    QTest::newRow("link to a picture inside the folder") << "linked-in.png" << true;
 }
 
 void TestQuestionWindow::badPicturesAreTreatedAsMissing()
@@ -613,6 +615,10 @@ void TestQuestionWindow::badPicturesAreTreatedAsMissing()
     QFETCH(bool, shown);
     m_fixture->writePicture(QStringLiteral("q0536.png"), Qt::red, QSize(200, 100));
     m_fixture->writePicture(QStringLiteral("../outside.png"), Qt::blue);
+    QVERIFY(QFile::link(m_fixture->root() + QStringLiteral("/outside.png"),
+                        m_fixture->systemFolder() + QStringLiteral("/linked-out.png")));
+    QVERIFY(QFile::link(QStringLiteral("q0536.png"),
+                        m_fixture->systemFolder() + QStringLiteral("/linked-in.png")));
     QFile notes(m_fixture->systemFolder() + QStringLiteral("/notes.png"));
     QVERIFY(notes.open(QIODevice::WriteOnly));
     notes.write("not an image");

@@ -5,12 +5,22 @@
 #include "shell/startup.h"
 #include "store/contentinstall.h"
 #include "store/results.h"
+#include "store/safefile.h"
 #include "ui/messagebox.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
+#include <QThread>
+
+#include <array>
+#include <cerrno>
+#include <thread>
+
+Q_DECLARE_METATYPE(store::Cause)
 
 class TestStartup : public QObject
 {
@@ -26,8 +36,14 @@ private Q_SLOTS:
     void installationNeverOverwritesAFile();
     void resultsKeptFromAnEarlierRunAreWrittenAtStart();
     void aBadDatabaseEndsTheProgramWithAFailure();
+    void twoFirstStartsAtOnceInstallOnce();
+    void eachCauseHasItsOwnMessage_data();
+    void eachCauseHasItsOwnMessage();
 
 private:
+    // Delivered content with the database and a few pictures in the program folder's content.
+    void deliverContent(int pictures);
+
     QStringList m_messages;
     QTemporaryDir m_delivered;
 };
@@ -42,6 +58,7 @@ void TestStartup::init()
 
 void TestStartup::cleanup()
 {
+    store::setWriteFaultForTesting({});
     MessageBox::setMessageHandler({});
     platform::setProgramDirectoryOverride({});
 }
@@ -158,11 +175,12 @@ void TestStartup::resultsKeptFromAnEarlierRunAreWrittenAtStart()
     auto window = startup::createMainWindow();
     QVERIFY(window);
     QCOMPARE(store::pendingResultCount(), 0);
-    QCOMPARE(fixture
-                 .queryValue(QStringLiteral("select group_concat(zamaneetmam||'/'||dorost||'/'||natije, '|') "
-                                            "from (select * from tblNatayejeAzmoonha order by ID)"))
-                 .toString(),
-             QStringLiteral("35 : 12/27/قبول|00 : 09/10/مردود"));
+    QCOMPARE(
+        fixture
+            .queryValue(QStringLiteral(
+                "select group_concat(zamaneetmam||'/'||dorost||'/'||natije, '|') from (select * from tblNatayejeAzmoonha order by ID)"))
+            .toString(),
+        QStringLiteral("35 : 12/27/قبول|00 : 09/10/مردود"));
     QVERIFY(m_messages.isEmpty());
 }
 
@@ -174,6 +192,121 @@ void TestStartup::aBadDatabaseEndsTheProgramWithAFailure()
     QCOMPARE(startup::runProgram(), 1);
     QCOMPARE(m_messages.size(), 1);
     QVERIFY(m_messages.first().contains(QStringLiteral("tblsoalat")));
+}
+
+void TestStartup::deliverContent(int pictures)
+{
+    Fixture delivered;
+    delivered.createDatabase(1, 0);
+    const QString content = m_delivered.path() + QStringLiteral("/content");
+    QDir(content).removeRecursively();
+    QDir().mkpath(content);
+    QVERIFY(QFile::copy(delivered.databasePath(), content + QStringLiteral("/system16")));
+    for (int i = 1; i <= pictures; ++i) {
+        const QString name = QStringLiteral("q%1.png").arg(i, 4, 10, QLatin1Char('0'));
+        delivered.writePicture(name, Qt::red);
+        QVERIFY(QFile::copy(delivered.systemFolder() + QLatin1Char('/') + name,
+                            content + QLatin1Char('/') + name));
+    }
+}
+
+void TestStartup::twoFirstStartsAtOnceInstallOnce()
+{
+    deliverContent(20);
+    const QString content = m_delivered.path() + QStringLiteral("/content");
+    Fixture learner;
+    // Every write a little slow, so that the two copies overlap.
+    store::setWriteFaultForTesting([](const QString &) {
+        QThread::msleep(2);
+        return 0;
+    });
+    struct Start
+    {
+        bool installed = false;
+        bool databaseThereOnReturn = false;
+        QString error;
+    };
+    std::array<Start, 2> starts;
+    auto install = [&](Start *start) {
+        start->installed = store::installContent(content, learner.systemFolder(), &start->error);
+        start->databaseThereOnReturn = QFile::exists(learner.databasePath());
+    };
+    std::thread first(install, &starts[0]);
+    std::thread second(install, &starts[1]);
+    first.join();
+    second.join();
+    for (const Start &start : starts) {
+        QVERIFY2(start.installed, qPrintable(start.error));
+        // The copy that lost waited for the database the other one placed.
+        QVERIFY(start.databaseThereOnReturn);
+    }
+    QCOMPARE(digest(learner.databasePath()), digest(content + QStringLiteral("/system16")));
+    QCOMPARE(QDir(learner.systemFolder()).entryList({QStringLiteral("*.png")}, QDir::Files).size(), 20);
+    const QStringList leftovers =
+        QDir(learner.systemFolder())
+            .entryList({QStringLiteral("*.partial"), QStringLiteral("*.lock")}, QDir::Files);
+    QVERIFY2(leftovers.isEmpty(), qPrintable(leftovers.join(QLatin1Char(' '))));
+}
+
+void TestStartup::eachCauseHasItsOwnMessage_data()
+{
+    QTest::addColumn<QString>("situation");
+    QTest::addColumn<store::Cause>("cause");
+    QTest::newRow("database locked by another program") << "locked" << store::Cause::Locked;
+    QTest::newRow("data folder under a file") << "file in the way" << store::Cause::FolderUnusable;
+    QTest::newRow("disk full at the first start") << "full" << store::Cause::DiskFull;
+    QTest::newRow("database missing") << "missing" << store::Cause::Missing;
+    QTest::newRow("not a database") << "text" << store::Cause::NotADatabase;
+}
+
+void TestStartup::eachCauseHasItsOwnMessage()
+{
+    QFETCH(QString, situation);
+    QFETCH(store::Cause, cause);
+    Fixture fixture;
+    QString path = fixture.databasePath();
+    QDir(m_delivered.path() + QStringLiteral("/content")).removeRecursively();
+    std::unique_ptr<QSqlDatabase> holder;
+    const QString holderName = QStringLiteral("holder");
+    if (situation == QLatin1String("locked")) {
+        fixture.createDatabase();
+        holder =
+            std::make_unique<QSqlDatabase>(QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), holderName));
+        holder->setDatabaseName(path);
+        QVERIFY(holder->open());
+        QVERIFY(QSqlQuery(*holder).exec(QStringLiteral("begin exclusive")));
+    } else if (situation == QLatin1String("file in the way")) {
+        const QString file = fixture.root() + QStringLiteral("/plain-file");
+        QFile plain(file);
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        qputenv("XDG_DATA_HOME", file.toUtf8());
+        path = file + QStringLiteral("/zelvar/system16");
+        deliverContent(1);
+    } else if (situation == QLatin1String("full")) {
+        deliverContent(1);
+        store::setWriteFaultForTesting([](const QString &) { return ENOSPC; });
+    } else if (situation == QLatin1String("text")) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("plain words, no tables");
+    }
+    auto window = startup::createMainWindow();
+    if (holder) {
+        QSqlQuery(*holder).exec(QStringLiteral("rollback"));
+        holder->close();
+        holder.reset();
+        QSqlDatabase::removeDatabase(holderName);
+    }
+    QVERIFY(!window);
+    QCOMPARE(m_messages.size(), 1);
+    const QString &message = m_messages.first();
+    QVERIFY2(message.contains(store::causeText(cause)), qPrintable(message));
+    // The path reads left to right inside the right-to-left text.
+    QVERIFY2(message.contains(QChar(0x2066) + path + QChar(0x2069)), qPrintable(message));
+    for (store::Cause other : {store::Cause::Locked, store::Cause::FolderUnusable, store::Cause::DiskFull,
+                               store::Cause::Missing, store::Cause::NotADatabase}) {
+        QVERIFY(other == cause || !message.contains(store::causeText(other)));
+    }
 }
 
 QTEST_MAIN(TestStartup)

@@ -99,10 +99,15 @@ GradeResult ExamSession::grade()
     result.grade = azmoon::grade(m_state);
     m_mode = Mode::ExamGraded;
     m_verdict = result.grade.sentence;
-    const store::ResultRow row{m_state.zamanText, result.grade.right, result.grade.wrong,
-                               result.grade.unanswered, result.grade.verdict};
-    result.stored = store::storeResult(row, &result.error);
+    // The id is made now, once per graded exam: however often the row is written, it is stored once.
+    result.resultId = store::newResultId();
+    const store::ResultRow row{m_state.zamanText,       result.grade.right,   result.grade.wrong,
+                               result.grade.unanswered, result.grade.verdict, result.resultId};
+    const store::StoreOutcome outcome = store::storeResult(row);
+    result.stored = outcome.saved == store::StoreOutcome::Saved::Stored;
     if (!result.stored) {
+        result.error = outcome.error;
+        result.notStoredMessage = outcome.message();
         qCWarning(lcExam) << "result not stored:" << result.error;
     }
     return result;

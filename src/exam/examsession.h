@@ -68,6 +68,8 @@ struct GradeResult
     azmoon::Grade grade;
     bool stored = false; // the row reached the results table now (else it is kept for later)
     QString error;
+    QString notStoredMessage; // what the learner is told when the row did not reach the table
+    QString resultId;         // the id made for this graded exam: stored once, however often written
 };
 
 struct ClockTick

@@ -63,13 +63,6 @@ inline QString emptyBand(int band, int firstId, int lastId)
         .arg(firstId)
         .arg(lastId);
 }
-inline QString resultNotStored()
-{
-    return QStringLiteral("نتیجه این آزمون اکنون در پایگاه داده ذخیره نشد (پایگاه داده فقط‌خواندنی، قفل یا "
-                          "پر "
-                          "است). نتیجه نگه داشته شده و به محض اینکه پایگاه داده آن را بپذیرد، ذخیره "
-                          "می‌شود.");
-}
 inline QString timeIsUp()
 {
     return QStringLiteral("زمان 15 دقيقه اي آزمون به پايان رسد");

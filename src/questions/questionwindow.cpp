@@ -430,7 +430,7 @@ void QuestionWindow::showQuestion()
     if (shekl.isNull()) {
         m_imageSoal->hide();
     } else {
-        const QString path = store::picturePath(store::getSystemFolder(), shekl.toString());
+        const QString path = store::resolvePicturePath(store::getSystemFolder(), shekl.toString());
         // Scaled to the picture box's own rectangle, which never changes, whether or not the
         // window has been laid out yet.
         const QSize box = twips::toPixels(m_geometry.imageSoal, logicalDpiX()).size();
@@ -465,7 +465,7 @@ void QuestionWindow::gradeExam()
     const exam::GradeResult result = m_session.grade();
     render();
     if (result.graded && !result.stored) {
-        tell(questiontexts::resultNotStored());
+        tell(result.notStoredMessage);
     }
 }
 

@@ -8,6 +8,7 @@
 #include "questions/questionwindow.h"
 #include "results/resultswindow.h"
 #include "shelltexts.h"
+#include "store/results.h"
 #include "store/settings.h"
 #include "training/trainingwindow.h"
 #include "ui/fonts.h"
@@ -43,6 +44,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 
 MainWindow::~MainWindow()
 {
+    // The child windows' unload steps use this window: they run while it is still whole.
+    qDeleteAll(m_mdiArea->subWindowList());
     unload();
 }
 
@@ -423,6 +426,17 @@ void MainWindow::resizeEvent(QResizeEvent *event)
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
+    // Results kept in memory only are lost with the program: one last try, then the learner
+    // chooses.
+    QString error;
+    if (store::unsavedResultCount() > 0 && !store::flushPendingResults(&error) &&
+        store::unsavedResultCount() > 0 &&
+        !MessageBox::confirm(this, MessageBox::programTitle(),
+                             store::unsavedResultsOnExitMessage(store::unsavedResultCount()),
+                             QStringLiteral("بستن برنامه"), QStringLiteral("ماندن در برنامه"))) {
+        event->ignore();
+        return;
+    }
     // Open child windows run their unload steps before the main window's own.
     m_mdiArea->closeAllSubWindows();
     if (!m_mdiArea->subWindowList().isEmpty()) {

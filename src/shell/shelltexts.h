@@ -18,11 +18,4 @@ inline QString clockSettingNotStored()
     return QStringLiteral("تنظیم نمایش تایمر در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
                           "می‌ماند.");
 }
-inline QString contentNotUpdated(const QString &database)
-{
-    return QStringLiteral("محتوای تازه برنامه نصب نشد؛ برنامه با محتوای پیشین و همه نتایج و تنظیمات شما اجرا "
-                          "می‌شود.\nپرونده: %1")
-        .arg(database);
-}
-
 } // namespace shelltexts

@@ -14,6 +14,7 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QScreen>
@@ -45,7 +46,8 @@ std::unique_ptr<MainWindow> createMainWindow()
     const QString database = store::getDatabasePath();
     store::DatabaseProblem problem;
     problem.path = database;
-    if (folder.isEmpty()) {
+    // A folder that cannot be made (a file stands in its way) is told as such, not as a missing file.
+    if (folder.isEmpty() || !QDir().mkpath(folder)) {
         problem.kind = store::DatabaseProblem::Kind::FolderUnusable;
         tell(problem);
         return nullptr;
@@ -53,13 +55,24 @@ std::unique_ptr<MainWindow> createMainWindow()
     QString error;
     const QString delivered = platform::programDirectory() + QStringLiteral("/content");
     if (!QFileInfo::exists(database)) {
-        if (!store::installContent(delivered, folder, &error)) {
-            // Without delivered content the database may still be put there by hand.
+        store::Cause cause = store::Cause::None;
+        if (!store::installContent(delivered, folder, &error, &cause)) {
             qCWarning(lcStartup) << "content not installed:" << error;
+            // Without delivered content the database may still be put there by hand; any other
+            // failure is told by its own cause.
+            if (cause != store::Cause::Missing && !QFileInfo::exists(database)) {
+                problem.kind = store::DatabaseProblem::kindOf(cause);
+                problem.detail = error;
+                tell(problem);
+                return nullptr;
+            }
         }
-    } else if (store::updateContent(delivered, folder).outcome == store::ContentUpdate::Outcome::Failed) {
-        MessageBox::show(nullptr, MessageBox::Icon::Warning, MessageBox::programTitle(),
-                         shelltexts::contentNotUpdated(database));
+    } else {
+        const store::ContentUpdate update = store::updateContent(delivered, folder);
+        if (!update.notice().isEmpty()) {
+            MessageBox::show(nullptr, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                             update.notice() + QStringLiteral("\nپرونده: ") + store::isolatedPath(database));
+        }
     }
     problem = store::checkDatabase(database);
     if (!problem.isNone()) {

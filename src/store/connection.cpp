@@ -68,8 +68,12 @@ QSqlDatabase Connection::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-std::unique_ptr<Connection> Connection::open(const QString &connectionString, QString *error)
+std::unique_ptr<Connection> Connection::open(const QString &connectionString, QString *error,
+                                             int busyTimeoutMs, Cause *cause)
 {
+    Cause ignored = Cause::None;
+    Cause &why = cause ? *cause : ignored;
+    why = Cause::Other;
     ConnectionSettings settings;
     if (!parseConnectionString(connectionString, &settings, error)) {
         return nullptr;
@@ -77,10 +81,12 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
     const QFileInfo file(settings.dataSource);
     if (!file.exists()) {
         *error = QStringLiteral("file not found: %1").arg(settings.dataSource);
+        why = Cause::Missing;
         return nullptr;
     }
     if (!file.isFile()) {
         *error = QStringLiteral("not a file: %1").arg(settings.dataSource);
+        why = Cause::NotADatabase;
         return nullptr;
     }
     const QString name = nextConnectionName();
@@ -90,9 +96,10 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
         db.setDatabaseName(settings.dataSource);
         // Another connection (a window's data control, a second copy of the program) may hold the
         // file for a moment: wait for it instead of failing the statement.
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(busyTimeoutMs));
         if (!db.open()) {
             *error = db.lastError().text();
+            why = causeOfSqliteCode(db.lastError().nativeErrorCode());
             return nullptr;
         }
         // Opening is lazy: the first read tells whether the file is a database at all.
@@ -100,10 +107,12 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
         if (!probe.exec(QStringLiteral("select count(*) from sqlite_master"))) {
             *error =
                 QStringLiteral("not a database: %1 (%2)").arg(settings.dataSource, probe.lastError().text());
+            why = causeOfSqliteCode(probe.lastError().nativeErrorCode());
             qCWarning(lcStore) << *error;
             return nullptr;
         }
     }
+    why = Cause::None;
     return connection;
 }
 

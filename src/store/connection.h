@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faults.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -24,7 +26,14 @@ bool parseConnectionString(const QString &text, ConnectionSettings *settings, QS
 class Connection
 {
 public:
-    static std::unique_ptr<Connection> open(const QString &connectionString, QString *error);
+    // How long a statement waits for another connection's lock before it fails as busy.
+    static constexpr int PatientWaitMs = 5000;
+    // What the program's own window can afford without a visible pause: less than one frame.
+    static constexpr int OneFrameMs = 10;
+
+    // On failure error says why and cause, when asked for, names the kind of failure.
+    static std::unique_ptr<Connection> open(const QString &connectionString, QString *error,
+                                            int busyTimeoutMs = PatientWaitMs, Cause *cause = nullptr);
     ~Connection();
 
     Connection(const Connection &) = delete;

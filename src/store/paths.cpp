@@ -3,6 +3,8 @@
 #include "platform/systemdirectory.h"
 #include "tables.h"
 
+#include <QFileInfo>
+
 namespace store {
 
 namespace {
@@ -36,6 +38,23 @@ QString picturePath(const QString &folder, const QString &fileName)
         return {};
     }
     return folder + QLatin1Char('/') + name;
+}
+
+QString resolvePicturePath(const QString &folder, const QString &fileName)
+{
+    const QString path = picturePath(folder, fileName);
+    return path.isEmpty() ? QString() : insideFolder(folder, path);
+}
+
+QString insideFolder(const QString &folder, const QString &path)
+{
+    // Links are followed to their target, which must lie in the folder itself (or below it).
+    const QString realFolder = QFileInfo(folder).canonicalFilePath();
+    const QString realPath = QFileInfo(path).canonicalFilePath();
+    if (realFolder.isEmpty() || realPath.isEmpty() || !realPath.startsWith(realFolder + QLatin1Char('/'))) {
+        return {};
+    }
+    return path;
 }
 
 } // namespace store

@@ -20,4 +20,12 @@ inline constexpr auto ConnectionStringHead = "Provider=Microsoft.Jet.OLEDB.4.0;D
 // name (a separator, "..", a drive or an empty text): a row must never reach outside the folder.
 QString picturePath(const QString &folder, const QString &fileName);
 
+// The picture file a row names, as the windows load it: picturePath() of an existing file that,
+// links followed, lies inside the folder; otherwise an empty string, and no picture is shown.
+QString resolvePicturePath(const QString &folder, const QString &fileName);
+
+// path itself when, after following every link, it names an existing file inside folder;
+// otherwise an empty string.
+QString insideFolder(const QString &folder, const QString &path);
+
 } // namespace store

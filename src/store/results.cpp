@@ -1,93 +1,277 @@
 #include "results.h"
 
+#include "connection.h"
 #include "paths.h"
-#include "recordset.h"
+#include "safefile.h"
 #include "storelog.h"
 #include "tables.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QLockFile>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QUuid>
 #include <QVector>
 
 namespace store {
 
 namespace {
-QVector<ResultRow> &pendingInMemory()
+constexpr int FirstRetryMs = 500;
+constexpr int LongestRetryMs = 30000;
+
+struct KeptResult
 {
-    static QVector<ResultRow> rows;
+    ResultRow row;
+    bool onDisk = false;
+};
+
+// Rows not yet in the database, by the database they belong to.
+QHash<QString, QVector<KeptResult>> &keptResults()
+{
+    static QHash<QString, QVector<KeptResult>> rows;
     return rows;
 }
 
-QString pendingFilePath()
+std::function<void(const QString &)> &crashPoint()
 {
-    const QString database = getDatabasePath();
-    return database.isEmpty() ? QString() : database + QStringLiteral(".pending");
+    static std::function<void(const QString &)> hook;
+    return hook;
 }
 
-QVector<ResultRow> readPendingFile()
+void reach(const QString &point)
 {
-    QVector<ResultRow> rows;
-    QFile file(pendingFilePath());
+    if (crashPoint()) {
+        crashPoint()(point);
+    }
+}
+
+QString pendingFileOf(const QString &database)
+{
+    return database + QStringLiteral(".pending");
+}
+
+// A line written before results had ids gets one derived from its place and text, the same at
+// every reading, so that it too is stored once.
+QString idOfUnnumberedLine(int index, const QString &line)
+{
+    static const QUuid space(QStringLiteral("{6f1c2a52-3c4e-4d7a-9a55-2f0b1f0e6c11}"));
+    return QUuid::createUuidV5(space, QString::number(index) + QLatin1Char('\t') + line)
+        .toString(QUuid::WithoutBraces);
+}
+
+// False when the file is there but cannot be read: then it must never be replaced.
+bool readPendingFile(const QString &path, QVector<ResultRow> *rows)
+{
+    QFile file(path);
+    if (!file.exists()) {
+        return true;
+    }
     if (!file.open(QIODevice::ReadOnly)) {
-        return rows;
+        qCWarning(lcStore) << "cannot read" << path << file.errorString();
+        return false;
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    for (const QString &line : lines) {
-        const QStringList parts = line.split(QLatin1Char('\t'));
-        if (parts.size() != 5) {
+    for (int index = 0; index < lines.size(); ++index) {
+        QStringList parts = lines.at(index).split(QLatin1Char('\t'));
+        if (parts.size() == 5) {
+            parts.prepend(idOfUnnumberedLine(index, lines.at(index)));
+        }
+        if (parts.size() != 6) {
+            qCWarning(lcStore) << "ignoring a malformed pending result:" << lines.at(index);
             continue;
         }
-        ResultRow row{parts.at(0), parts.at(1).toInt(), parts.at(2).toInt(), parts.at(3).toInt(),
-                      parts.at(4)};
+        const ResultRow row{parts.at(1),         parts.at(2).toInt(), parts.at(3).toInt(),
+                            parts.at(4).toInt(), parts.at(5),         parts.at(0)};
         if (row.isWellFormed()) {
-            rows.append(row);
+            rows->append(row);
         } else {
-            qCWarning(lcStore) << "ignoring a malformed pending result:" << line;
+            qCWarning(lcStore) << "ignoring a malformed pending result:" << lines.at(index);
+        }
+    }
+    return true;
+}
+
+QByteArray pendingFileText(const QVector<KeptResult> &rows)
+{
+    QByteArray text;
+    for (const KeptResult &kept : rows) {
+        const ResultRow &row = kept.row;
+        text += QStringLiteral("%1\t%2\t%3\t%4\t%5\t%6\n")
+                    .arg(row.id, row.time)
+                    .arg(row.right)
+                    .arg(row.wrong)
+                    .arg(row.unanswered)
+                    .arg(row.verdict)
+                    .toUtf8();
+    }
+    return text;
+}
+
+// The rows of the pending file first, then those only this process knows, each id once.
+QVector<KeptResult> mergeKept(const QVector<ResultRow> &fromFile, const QVector<KeptResult> &inMemory)
+{
+    QVector<KeptResult> rows;
+    QSet<QString> ids;
+    for (const ResultRow &row : fromFile) {
+        if (!ids.contains(row.id)) {
+            ids.insert(row.id);
+            rows.append({row, true});
+        }
+    }
+    for (const KeptResult &kept : inMemory) {
+        if (!ids.contains(kept.row.id)) {
+            ids.insert(kept.row.id);
+            rows.append({kept.row, false});
         }
     }
     return rows;
 }
 
-bool writePendingFile(const QVector<ResultRow> &rows)
+enum class Written
 {
-    const QString path = pendingFilePath();
-    if (path.isEmpty()) {
+    Stored,
+    AlreadyStored,
+    Failed
+};
+
+// The row and its id in one transaction, unless the id is stored already.
+Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QString *error)
+{
+    QSqlQuery query(db);
+    auto failed = [&] {
+        *error = query.lastError().text();
+        *cause = causeOfSqliteCode(query.lastError().nativeErrorCode());
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return Written::Failed;
+    };
+    // "immediate" takes the write lock at once, so two copies never both find an id missing.
+    if (!query.exec(QStringLiteral("begin immediate"))) {
+        return failed();
+    }
+    if (!query.exec(resultIdTableStatement())) {
+        return failed();
+    }
+    query.prepare(
+        QStringLiteral("select count(*) from %1 where Shenase = ?").arg(QLatin1String(ResultIdTable)));
+    query.addBindValue(row.id);
+    if (!query.exec() || !query.next()) {
+        return failed();
+    }
+    if (query.value(0).toInt() > 0) {
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return Written::AlreadyStored;
+    }
+    if (!query.exec(row.insertStatement())) {
+        return failed();
+    }
+    query.prepare(QStringLiteral("insert into %1 (Shenase, NatijeID) values (?, last_insert_rowid())")
+                      .arg(QLatin1String(ResultIdTable)));
+    query.addBindValue(row.id);
+    if (!query.exec() || !query.exec(QStringLiteral("commit"))) {
+        return failed();
+    }
+    return Written::Stored;
+}
+
+// Writes every kept row of the database it can, then keeps the rest on disk. True when none
+// remain.
+bool flush(const QString &database, Cause *cause, QString *error)
+{
+    if (database.isEmpty()) {
+        *cause = Cause::FolderUnusable;
+        *error = QStringLiteral("no system folder");
         return false;
     }
+    const QString pendingFile = pendingFileOf(database);
+    // Two copies of the program never rewrite the pending file at once. A folder where the lock
+    // cannot be made is one where the file cannot be written either.
+    QLockFile lock(pendingFile + QStringLiteral(".lock"));
+    if (!lock.tryLock(Connection::OneFrameMs) && lock.error() == QLockFile::LockFailedError) {
+        *cause = Cause::Locked;
+        *error = QStringLiteral("the pending results are being written by another copy");
+        return false;
+    }
+    QVector<ResultRow> fromFile;
+    const bool fileReadable = readPendingFile(pendingFile, &fromFile);
+    QVector<KeptResult> &kept = keptResults()[database];
+    QVector<KeptResult> rows = mergeKept(fromFile, kept);
     if (rows.isEmpty()) {
-        return !QFile::exists(path) || QFile::remove(path);
+        kept.clear();
+        return true;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
+    int written = 0;
+    if (auto connection = Connection::open(QLatin1String(ConnectionStringHead) + database, error,
+                                           Connection::OneFrameMs, cause)) {
+        while (written < rows.size() &&
+               storeOnce(connection->database(), rows.at(written).row, cause, error) != Written::Failed) {
+            ++written;
+            reach(QStringLiteral("stored"));
+        }
     }
-    for (const ResultRow &row : rows) {
-        file.write(QStringLiteral("%1\t%2\t%3\t%4\t%5\n")
-                       .arg(row.time)
-                       .arg(row.right)
-                       .arg(row.wrong)
-                       .arg(row.unanswered)
-                       .arg(row.verdict)
-                       .toUtf8());
+    const QVector<KeptResult> remaining = rows.mid(written);
+    const bool fileChanged = written > 0 || std::any_of(remaining.cbegin(), remaining.cend(),
+                                                        [](const KeptResult &k) { return !k.onDisk; });
+    kept = remaining;
+    if (fileReadable && fileChanged) {
+        if (remaining.isEmpty()) {
+            QFile::remove(pendingFile);
+        } else if (const FileOutcome outcome = writeFileDurably(pendingFile, pendingFileText(remaining));
+                   outcome.ok) {
+            for (KeptResult &row : kept) {
+                row.onDisk = true;
+            }
+        } else {
+            // The old file, if any, is whole: its rows stay on disk, the new ones in memory only.
+            qCWarning(lcStore) << "results kept in memory only:" << outcome.error;
+        }
     }
-    return file.commit();
+    if (!remaining.isEmpty()) {
+        qCWarning(lcStore) << remaining.size() << "results not stored yet:" << *error;
+    }
+    return remaining.isEmpty();
 }
 
-// The file is the record while it can be written; the memory list stands in when it cannot.
-QVector<ResultRow> allPending()
+struct Retry
 {
-    return QFile::exists(pendingFilePath()) ? readPendingFile() : pendingInMemory();
+    int delayMs = 0;
+    bool waiting = false;
+};
+
+QHash<QString, Retry> &retries()
+{
+    static QHash<QString, Retry> byDatabase;
+    return byDatabase;
 }
 
-bool insert(const ResultRow &row, QString *error)
+// Tries the database again a little later, each time waiting twice as long, without ever
+// holding up the window.
+void scheduleRetry(const QString &database)
 {
-    const StatementRecordset statement(row.insertStatement(), connectionString());
-    if (!statement.ok()) {
-        *error = statement.errorText();
-        return false;
+    if (!QCoreApplication::instance() || database.isEmpty()) {
+        return;
     }
-    return true;
+    Retry &retry = retries()[database];
+    if (retry.waiting) {
+        return;
+    }
+    retry.delayMs = retry.delayMs == 0 ? FirstRetryMs : qMin(retry.delayMs * 2, LongestRetryMs);
+    retry.waiting = true;
+    QTimer::singleShot(retry.delayMs, QCoreApplication::instance(), [database] {
+        retries()[database].waiting = false;
+        Cause cause = Cause::None;
+        QString error;
+        if (!QFileInfo::exists(database) || flush(database, &cause, &error)) {
+            retries().remove(database);
+        } else {
+            scheduleRetry(database);
+        }
+    });
 }
 } // namespace
 
@@ -95,7 +279,7 @@ bool ResultRow::isWellFormed() const
 {
     static const QRegularExpression timeForm(QStringLiteral("^[0-9]{2} : [0-9]{2}$"));
     const bool countsFit = right >= 0 && wrong >= 0 && unanswered >= 0 && right + wrong + unanswered == 30;
-    return countsFit && timeForm.match(time).hasMatch() &&
+    return countsFit && timeForm.match(time).hasMatch() && !QUuid::fromString(id).isNull() &&
            (verdict == QStringLiteral("قبول") || verdict == QStringLiteral("مردود"));
 }
 
@@ -110,45 +294,103 @@ QString ResultRow::insertStatement() const
            QStringLiteral("')");
 }
 
-bool flushPendingResults(QString *error)
+QString StoreOutcome::message() const
 {
-    QVector<ResultRow> rows = allPending();
-    while (!rows.isEmpty()) {
-        if (!insert(rows.first(), error)) {
-            pendingInMemory() = rows;
-            writePendingFile(rows);
-            return false;
-        }
-        rows.removeFirst();
-        pendingInMemory() = rows;
-        if (!writePendingFile(rows)) {
-            qCWarning(lcStore) << "cannot rewrite" << pendingFilePath();
-        }
+    switch (saved) {
+    case Saved::Stored:
+        return {};
+    case Saved::KeptOnDisk:
+        return QStringLiteral(
+                   "نتیجه این آزمون اکنون در پایگاه داده ذخیره نشد: %1\nنتیجه در پرونده‌ای کنار پایگاه داده نگه داشته شده و به محض اینکه پایگاه داده آن را بپذیرد، ذخیره می‌شود.")
+            .arg(causeText(cause));
+    case Saved::NotSaved:
+        break;
     }
-    return true;
+    return QStringLiteral(
+               "نتیجه این آزمون ذخیره نشد: %1\nنگه‌داشتن آن در پرونده‌ای کنار پایگاه داده هم ممکن نشد. نتیجه تنها در حافظه است و با بستن برنامه از دست می‌رود، مگر آنکه پیش از آن پایگاه داده آن را بپذیرد.")
+        .arg(causeText(cause));
 }
 
-bool storeResult(const ResultRow &row, QString *error)
+QString unsavedResultsOnExitMessage(int count)
 {
-    if (!row.isWellFormed()) {
-        *error = QStringLiteral("malformed result row");
-        return false;
-    }
-    if (flushPendingResults(error) && insert(row, error)) {
+    return QStringLiteral(
+               "%1 نتیجه آزمون هنوز ذخیره نشده است و با بستن برنامه از دست می‌رود.\nاگر جا باز کنید یا قفل پایگاه داده را بردارید، برنامه دوباره می‌کوشد آن را ذخیره کند.\nبرنامه بسته شود؟")
+        .arg(count);
+}
+
+QString resultIdTableStatement(const QString &schema)
+{
+    return QStringLiteral(
+               "create table if not exists %1.%2 (Shenase text primary key collate nocase not null, NatijeID integer not null)")
+        .arg(schema, QLatin1String(ResultIdTable));
+}
+
+QString newResultId()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool flushPendingResults(QString *error)
+{
+    const QString database = getDatabasePath();
+    Cause cause = Cause::None;
+    if (flush(database, &cause, error)) {
         return true;
     }
-    QVector<ResultRow> rows = allPending();
-    rows.append(row);
-    pendingInMemory() = rows;
-    if (!writePendingFile(rows)) {
-        qCWarning(lcStore) << "result kept in memory only; cannot write" << pendingFilePath();
-    }
+    scheduleRetry(database);
     return false;
+}
+
+StoreOutcome storeResult(ResultRow row)
+{
+    StoreOutcome outcome;
+    if (row.id.isEmpty()) {
+        row.id = newResultId();
+    }
+    if (!row.isWellFormed()) {
+        outcome.saved = StoreOutcome::Saved::NotSaved;
+        outcome.cause = Cause::Other;
+        outcome.error = QStringLiteral("malformed result row");
+        return outcome;
+    }
+    const QString database = getDatabasePath();
+    keptResults()[database].append({row, false});
+    if (flush(database, &outcome.cause, &outcome.error)) {
+        outcome.cause = Cause::None;
+        return outcome;
+    }
+    const QVector<KeptResult> &kept = keptResults().value(database);
+    const auto it =
+        std::find_if(kept.cbegin(), kept.cend(), [&](const KeptResult &k) { return k.row.id == row.id; });
+    outcome.saved = it == kept.cend() ? StoreOutcome::Saved::Stored
+                    : it->onDisk      ? StoreOutcome::Saved::KeptOnDisk
+                                      : StoreOutcome::Saved::NotSaved;
+    scheduleRetry(database);
+    return outcome;
 }
 
 int pendingResultCount()
 {
-    return int(allPending().size());
+    const QString database = getDatabasePath();
+    QVector<ResultRow> fromFile;
+    readPendingFile(pendingFileOf(database), &fromFile);
+    return int(mergeKept(fromFile, keptResults().value(database)).size());
+}
+
+int unsavedResultCount()
+{
+    const QVector<KeptResult> kept = keptResults().value(getDatabasePath());
+    return int(std::count_if(kept.cbegin(), kept.cend(), [](const KeptResult &k) { return !k.onDisk; }));
+}
+
+void setResultCrashPointForTesting(std::function<void(const QString &point)> hook)
+{
+    crashPoint() = std::move(hook);
+}
+
+void forgetKeptResultsForTesting()
+{
+    keptResults().clear();
 }
 
 } // namespace store

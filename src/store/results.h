@@ -1,10 +1,14 @@
 #pragma once
 
+#include "faults.h"
+
 #include <QString>
+
+#include <functional>
 
 namespace store {
 
-// One graded exam as the results table stores it.
+// One graded exam as the results table stores it, with the id made when it was graded.
 struct ResultRow
 {
     QString time; // elapsed time, seconds first: "35 : 12"
@@ -12,22 +16,61 @@ struct ResultRow
     int wrong = 0;
     int unanswered = 0;
     QString verdict;
+    // A UUID. The database keeps every stored id, so a result written twice (again after a kill,
+    // or by a second copy of the program) is stored once.
+    QString id;
 
     // A row read back from the pending file must look exactly like one grading makes.
     bool isWellFormed() const;
     QString insertStatement() const;
 };
 
-// Appends the row to the results table. When the database does not accept it (read-only,
-// locked, disk full), the row is kept, in memory and in a file beside the database, and written
-// before the next row or at the next start, exactly once. Rows kept from before are written
-// first, in order. Returns false with the reason when the row could not be written now.
-bool storeResult(const ResultRow &row, QString *error);
+// A new id for a result being graded now.
+QString newResultId();
+
+// Our own table beside the results table, which keeps its columns: one row per stored result,
+// its id (Shenase) and the ID of its row in the results table (NatijeID). A row and its id are
+// written in one transaction.
+inline constexpr auto ResultIdTable = "tblShenaseNatayej";
+// Creates that table where it is missing (schema is "main" or an attached database's name).
+QString resultIdTableStatement(const QString &schema = QStringLiteral("main"));
+
+struct StoreOutcome
+{
+    enum class Saved
+    {
+        Stored,     // in the database
+        KeptOnDisk, // in the pending file beside the database, written later exactly once
+        NotSaved    // in memory only: lost when the program ends unless stored before
+    };
+    Saved saved = Saved::Stored;
+    Cause cause = Cause::None; // why the database did not take it now
+    QString error;             // the engine's or the system's words, for the log
+
+    // What the learner is told when the result is not in the database; empty when it is.
+    QString message() const;
+};
+
+// The question asked when the program is closed while results are kept in memory only.
+QString unsavedResultsOnExitMessage(int count);
+
+// Appends the row (given an id when it has none) to the results table. Rows kept from before
+// are written first, in order. The database is never waited for longer than a frame; when it
+// does not take the row (locked, read-only, full), the row is kept in memory and in a file
+// beside the database, and tried again in the background and at the next start.
+StoreOutcome storeResult(ResultRow row);
 
 // Writes the rows kept from before; true when none remain.
 bool flushPendingResults(QString *error);
 
-// Number of rows still waiting (for tests and messages).
+// Rows still waiting, in the pending file or in memory (for tests and messages).
 int pendingResultCount();
+// Rows kept in memory only: lost if the program ends now.
+int unsavedResultCount();
+
+// Tests stand in for a kill at a named point ("stored": a row committed, the pending file not
+// yet rewritten), and for a new process by forgetting the rows kept in memory.
+void setResultCrashPointForTesting(std::function<void(const QString &point)> hook);
+void forgetKeptResultsForTesting();
 
 } // namespace store

@@ -25,21 +25,29 @@ bool hasField(const QSqlRecord &record, const QString &name)
 
 QString DatabaseProblem::message() const
 {
-    const QString file = QStringLiteral("پرونده: %1").arg(path.isEmpty() ? QStringLiteral("(نامشخص)") : path);
+    const QString file =
+        QStringLiteral("پرونده: %1").arg(path.isEmpty() ? QStringLiteral("(نامشخص)") : isolatedPath(path));
     QString what;
     switch (kind) {
     case Kind::None:
         return {};
     case Kind::FolderUnusable:
-        what =
-            QStringLiteral("پوشه داده‌های برنامه در دسترس نیست یا ساخته "
-                           "نمی‌شود.");
+        what = causeText(Cause::FolderUnusable);
         break;
     case Kind::FileMissing:
-        what = QStringLiteral("پرونده پایگاه داده پیدا نشد.");
+        what = causeText(Cause::Missing);
         break;
     case Kind::NotADatabase:
-        what = QStringLiteral("این پرونده پایگاه داده برنامه نیست یا آسیب دیده است.");
+        what = causeText(Cause::NotADatabase);
+        break;
+    case Kind::Locked:
+        what = causeText(Cause::Locked) + QStringLiteral(" آن برنامه را ببندید و دوباره بکوشید.");
+        break;
+    case Kind::ReadOnly:
+        what = causeText(Cause::ReadOnly);
+        break;
+    case Kind::DiskFull:
+        what = causeText(Cause::DiskFull) + QStringLiteral(" جایی باز کنید و دوباره بکوشید.");
         break;
     case Kind::TableMissing:
         what = QStringLiteral("جدول «%1» در پایگاه داده نیست.").arg(table);
@@ -57,6 +65,29 @@ QString DatabaseProblem::message() const
     return QStringLiteral("برنامه نمی‌تواند آغاز شود.\n%1\n%2").arg(file, what);
 }
 
+DatabaseProblem::Kind DatabaseProblem::kindOf(Cause cause)
+{
+    switch (cause) {
+    case Cause::None:
+        return Kind::None;
+    case Cause::Locked:
+        return Kind::Locked;
+    case Cause::ReadOnly:
+        return Kind::ReadOnly;
+    case Cause::DiskFull:
+        return Kind::DiskFull;
+    case Cause::NotADatabase:
+        return Kind::NotADatabase;
+    case Cause::Missing:
+        return Kind::FileMissing;
+    case Cause::FolderUnusable:
+        return Kind::FolderUnusable;
+    case Cause::Other:
+        break;
+    }
+    return Kind::Other;
+}
+
 DatabaseProblem checkDatabase(const QString &path)
 {
     DatabaseProblem problem;
@@ -70,11 +101,30 @@ DatabaseProblem checkDatabase(const QString &path)
         return problem;
     }
     QString error;
-    auto connection = Connection::open(QLatin1String(ConnectionStringHead) + path, &error);
+    Cause cause = Cause::None;
+    auto connection = Connection::open(QLatin1String(ConnectionStringHead) + path, &error,
+                                       Connection::PatientWaitMs, &cause);
     if (!connection) {
-        problem.kind = DatabaseProblem::Kind::NotADatabase;
+        // A file that opens for nobody is not a database; a locked one is someone else's for now.
+        problem.kind =
+            cause == Cause::Other ? DatabaseProblem::Kind::NotADatabase : DatabaseProblem::kindOf(cause);
         problem.detail = error;
         return problem;
+    }
+    {
+        QSqlQuery integrity(connection->database());
+        if (!integrity.exec(QStringLiteral("pragma integrity_check")) || !integrity.next()) {
+            const Cause why = causeOfSqliteCode(integrity.lastError().nativeErrorCode());
+            problem.kind =
+                why == Cause::Locked ? DatabaseProblem::Kind::Locked : DatabaseProblem::Kind::NotADatabase;
+            problem.detail = integrity.lastError().text();
+            return problem;
+        }
+        if (integrity.value(0).toString() != QLatin1String("ok")) {
+            problem.kind = DatabaseProblem::Kind::NotADatabase;
+            problem.detail = integrity.value(0).toString();
+            return problem;
+        }
     }
     // Every table and every column the program reads or writes.
     for (const tables::Table *required : tables::all()) {

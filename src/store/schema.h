@@ -1,5 +1,7 @@
 #pragma once
 
+#include "faults.h"
+
 #include <QString>
 
 namespace store {
@@ -16,6 +18,9 @@ struct DatabaseProblem
         TableMissing,
         FieldMissing,
         NoSettingsRow,
+        Locked,
+        ReadOnly,
+        DiskFull,
         Other
     };
 
@@ -28,10 +33,13 @@ struct DatabaseProblem
     bool isNone() const { return kind == Kind::None; }
     // One Persian message that names the file and what is wrong with it.
     QString message() const;
+
+    // The problem of a database that cannot be opened or written for this cause.
+    static Kind kindOf(Cause cause);
 };
 
-// Checks that the database at path opens and holds every table and field the program reads and
-// writes, and exactly the settings row it needs. Reads only.
+// Checks that the database at path opens, is whole (its own integrity check) and holds every table
+// and field the program reads and writes, and the settings row it needs. Reads only.
 DatabaseProblem checkDatabase(const QString &path);
 
 } // namespace store

@@ -360,7 +360,7 @@ void TrainingWindow::showPicture()
     }
     // A name that is not a bare file name, or a file that is missing or no picture, leaves the
     // page without a picture.
-    const QString path = store::picturePath(store::getSystemFolder(), image.toString());
+    const QString path = store::resolvePicturePath(store::getSystemFolder(), image.toString());
     if (path.isEmpty() || !m_picAmoozesh->load(path)) {
         qCWarning(lcTraining) << "page picture not shown:" << image.toString();
         m_picAmoozesh->clear();

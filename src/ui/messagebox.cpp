@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 MessageBox::MessageHandler &messageHandler()
@@ -15,6 +16,12 @@ MessageBox::MessageHandler &messageHandler()
 MessageBox::DialogHandler &dialogHandler()
 {
     static MessageBox::DialogHandler handler;
+    return handler;
+}
+
+MessageBox::ConfirmHandler &confirmHandler()
+{
+    static MessageBox::ConfirmHandler handler;
     return handler;
 }
 } // namespace
@@ -33,6 +40,23 @@ void MessageBox::show(QWidget *parent, Icon icon, const QString &title, const QS
     box.exec();
 }
 
+bool MessageBox::confirm(QWidget *parent, const QString &title, const QString &text,
+                         const QString &acceptText, const QString &rejectText)
+{
+    if (confirmHandler()) {
+        return confirmHandler()(text);
+    }
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
+    QPushButton *reject = box.addButton(rejectText, QMessageBox::RejectRole);
+    // The safe choice is the default: Enter or Esc keeps the program open.
+    box.setDefaultButton(reject);
+    box.setEscapeButton(reject);
+    box.exec();
+    return box.clickedButton() == accept;
+}
+
 int MessageBox::execDialog(QDialog *dialog)
 {
     if (dialogHandler()) {
@@ -44,6 +68,11 @@ int MessageBox::execDialog(QDialog *dialog)
 void MessageBox::setMessageHandler(MessageHandler handler)
 {
     messageHandler() = std::move(handler);
+}
+
+void MessageBox::setConfirmHandler(ConfirmHandler handler)
+{
+    confirmHandler() = std::move(handler);
 }
 
 void MessageBox::setDialogHandler(DialogHandler handler)

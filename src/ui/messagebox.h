@@ -22,14 +22,20 @@ public:
     // Shows a message with a single OK button and waits until it is closed.
     static void show(QWidget *parent, Icon icon, const QString &title, const QString &text);
 
+    // Asks a question with two buttons; true when the learner chooses acceptText.
+    static bool confirm(QWidget *parent, const QString &title, const QString &text, const QString &acceptText,
+                        const QString &rejectText);
+
     // Runs a modal dialog and returns its result.
     static int execDialog(QDialog *dialog);
 
     using MessageHandler = std::function<void(Icon icon, const QString &title, const QString &text)>;
     using DialogHandler = std::function<int(QDialog *dialog)>;
+    using ConfirmHandler = std::function<bool(const QString &text)>;
     // Tests install handlers; while one is installed, nothing modal is shown.
     static void setMessageHandler(MessageHandler handler);
     static void setDialogHandler(DialogHandler handler);
+    static void setConfirmHandler(ConfirmHandler handler);
 
     // The program's title, used on its message boxes.
     static QString programTitle();
