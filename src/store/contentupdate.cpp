@@ -82,7 +82,8 @@ private:
     bool m_open = false;
 };
 
-// The new database: the delivered file with the learner's settings and results carried over.
+// The new database: the delivered file with the learner's settings (both tables) and results
+// carried over.
 bool buildMergedDatabase(const QString &delivered, const QString &learner, const QString &target,
                          QString *error)
 {
@@ -107,10 +108,23 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
             QStringLiteral("delete from main.%1").arg(name),
             QStringLiteral("insert into main.%1 (%2) select %2 from learner.%1%3").arg(name, columns, order)};
     };
+    // The learner's own settings table exists only once a setting has been stored.
+    const bool learnerHasOwnSettings =
+        UpdateConnection(learner, true)
+            .value(QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = '%1'")
+                       .arg(QLatin1String(tables::learnerSettings().name)))
+            .toInt() > 0;
+    QStringList ownSettings;
+    if (learnerHasOwnSettings) {
+        ownSettings =
+            QStringList{tables::learnerSettings().createStatement().replace(
+                QStringLiteral("create table "), QStringLiteral("create table if not exists main."))} +
+            carryOver(tables::learnerSettings(), QString());
+    }
     const QStringList statements =
         QStringList{QStringLiteral("attach database '%1' as learner").arg(quoted), QStringLiteral("begin")} +
         carryOver(tables::settings(), QString()) +
-        carryOver(tables::examResults(), QStringLiteral(" order by ID")) +
+        carryOver(tables::examResults(), QStringLiteral(" order by ID")) + ownSettings +
         QStringList{QStringLiteral("commit"), QStringLiteral("detach database learner")};
     for (const QString &statement : statements) {
         if (!merged.exec(statement, error)) {

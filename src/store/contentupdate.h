@@ -8,9 +8,10 @@ namespace store {
 
 // Brings the learner's content up to the delivered one. The delivered database carries a
 // content version (its user version, 1 or more). When it is newer than the learner's, the
-// content tables and pictures become the delivered ones while the learner's settings and every
-// stored result (with its ID) are kept exactly. All or nothing: the learner's database is never
-// written to; a new one is built beside it and moved into place in one step, after the pictures.
+// content tables and pictures become the delivered ones while the learner's settings (tblTanzimat
+// and the learner's own tblTanzimateKarbar) and every stored result (with its ID) are kept
+// exactly. All or nothing: the learner's database is never written to; a new one is built beside
+// it and moved into place in one step, after the pictures.
 // A database without a version (made by hand) or one whose tables do not fit is never altered.
 struct ContentUpdate
 {
