@@ -120,8 +120,8 @@ void ResultsWindow::createControls()
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: palette(window-text); }")
-                              .arg(palette::css(palette::ResultsGrid)));
+    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; }")
+                              .arg(palette::css(palette::ResultsGrid), palette::css(palette::SystemText)));
     m_grid->verticalHeader()->setDefaultSectionSize(twips::toPixels(300, logicalDpiY()));
     m_grid->horizontalHeader()->setFont(fonts::make("Tahoma", 9.75));
     layout->addWidget(m_caption);
