@@ -7,7 +7,8 @@ namespace shelltexts {
 
 inline QString musicSettingNotStored()
 {
-    return QStringLiteral("تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها فقط‌خواندنی "
+    return QStringLiteral("تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
+                          "فقط‌خواندنی "
                           "باشد.") +
            u'\n' +
            QStringLiteral(
@@ -16,6 +17,11 @@ inline QString musicSettingNotStored()
 inline QString clockSettingNotStored()
 {
     return QStringLiteral("تنظیم نمایش تایمر در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
+                          "می‌ماند.");
+}
+inline QString readAloudSettingNotStored()
+{
+    return QStringLiteral("تنظیم خواندن با صدا در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
                           "می‌ماند.");
 }
 inline QString contentNotUpdated(const QString &database)
