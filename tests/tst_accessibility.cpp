@@ -31,8 +31,9 @@ QPalette darkPalette()
     dark.setColor(QPalette::Base, base);
     dark.setColor(QPalette::AlternateBase, window);
     dark.setColor(QPalette::Button, QColor(0x35, 0x35, 0x35));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText,
-                                     QPalette::BrightText, QPalette::ToolTipText, QPalette::PlaceholderText}) {
+    for (QPalette::ColorRole role :
+         {QPalette::WindowText, QPalette::Text, QPalette::ButtonText, QPalette::BrightText,
+          QPalette::ToolTipText, QPalette::PlaceholderText}) {
         dark.setColor(role, text);
     }
     dark.setColor(QPalette::Highlight, QColor(0x35, 0x84, 0xE4));
@@ -42,8 +43,11 @@ QPalette darkPalette()
 
 double luminance(const QColor &colour)
 {
-    auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) + 0.0722 * channel(colour.blueF());
+    auto channel = [](double c) {
+        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.redF()) + 0.7152 * channel(colour.greenF()) +
+           0.0722 * channel(colour.blueF());
 }
 
 double contrast(const QColor &a, const QColor &b)
@@ -117,7 +121,8 @@ struct Session
     Session()
     {
         fixture.createDatabase();
-        fixture.addPage(1, 1, QStringLiteral("عنوان درس"), QStringLiteral("متن درس"), QStringLiteral("sign.svg"));
+        fixture.addPage(1, 1, QStringLiteral("عنوان درس"), QStringLiteral("متن درس"),
+                        QStringLiteral("sign.svg"));
         fixture.addPage(7, 1, QStringLiteral("تابلوهای انتظامی – ۱"), QStringLiteral("توقف ممنوع"),
                         QStringLiteral("sign.svg"));
         QFile file(fixture.systemFolder() + QStringLiteral("/sign.svg"));

@@ -158,9 +158,12 @@ void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen()
         QVERIFY2(page->rect().contains(control->geometry()),
                  qPrintable(describe(control, control->geometry(), page->rect())));
         const QRect inPage = control->geometry();
-        const auto onScreen = [&] { return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size()); };
+        const auto onScreen = [&] {
+            return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size());
+        };
         const auto shown = [&] {
-            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)), scroller->viewport()->size());
+            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)),
+                         scroller->viewport()->size());
         };
         QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
         scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,

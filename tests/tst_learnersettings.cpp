@@ -36,10 +36,12 @@ void TestLearnerSettings::unstoredSettingsReadAsTheirDefaults()
     QString error;
     QVERIFY2(settings.read(&error), qPrintable(error));
     QCOMPARE(settings.readAloud(), store::LearnerSettings::ReadAloudDefault);
-    QCOMPARE(settings.text(QStringLiteral("Nothing"), QStringLiteral("fallback")), QStringLiteral("fallback"));
+    QCOMPARE(settings.text(QStringLiteral("Nothing"), QStringLiteral("fallback")),
+             QStringLiteral("fallback"));
     // Reading never creates the table: a database only read stays as it was delivered.
-    QVERIFY(fixture.queryValue(QStringLiteral("select count(*) from sqlite_master where name = "
-                                              "'tblTanzimateKarbar'"))
+    QVERIFY(fixture
+                .queryValue(QStringLiteral("select count(*) from sqlite_master where name = "
+                                           "'tblTanzimateKarbar'"))
                 .toInt() == 0);
 }
 
@@ -60,7 +62,8 @@ void TestLearnerSettings::storedSettingsReadBack()
     fixture.createDatabase();
     QString error;
     for (const QString &value : stored) {
-        QVERIFY2(store::LearnerSettings::storeReadAloud(value == QLatin1String("1"), &error), qPrintable(error));
+        QVERIFY2(store::LearnerSettings::storeReadAloud(value == QLatin1String("1"), &error),
+                 qPrintable(error));
     }
     QVERIFY2(store::LearnerSettings::storeText(QStringLiteral("Voice"), QStringLiteral("fa 'x'"), &error),
              qPrintable(error));
@@ -140,7 +143,8 @@ void TestLearnerSettings::settingsSurviveAContentUpdate()
     QVERIFY(store::LearnerSettings::storeReadAloud(true, &error));
     QVERIFY(store::LearnerSettings::storeText(QStringLiteral("Voice"), QStringLiteral("fa"), &error));
     QTemporaryDir delivered;
-    const store::ContentUpdate update = store::updateContent(deliverNewerContent(delivered), fixture.systemFolder());
+    const store::ContentUpdate update =
+        store::updateContent(deliverNewerContent(delivered), fixture.systemFolder());
     QCOMPARE(update.outcome, store::ContentUpdate::Outcome::Updated);
     QCOMPARE(store::contentVersion(fixture.databasePath()), 2);
     store::LearnerSettings settings;
@@ -158,7 +162,8 @@ void TestLearnerSettings::learnerWithoutOwnSettingsIsUpdatedToo()
     fixture.createDatabase();
     fixture.exec({QStringLiteral("pragma user_version = 1")});
     QTemporaryDir delivered;
-    const store::ContentUpdate update = store::updateContent(deliverNewerContent(delivered), fixture.systemFolder());
+    const store::ContentUpdate update =
+        store::updateContent(deliverNewerContent(delivered), fixture.systemFolder());
     QCOMPARE(update.outcome, store::ContentUpdate::Outcome::Updated);
     store::LearnerSettings settings;
     QString error;

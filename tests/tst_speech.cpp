@@ -11,9 +11,9 @@
 
 #include <QAction>
 #include <QCheckBox>
-#include <QMenu>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMenu>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -22,12 +22,13 @@
 
 namespace {
 const QString ShortText = QStringLiteral("سبقت ممنوع است؟");
-const QString Question = QStringLiteral(
-    "در تقاطعی که چراغ راهنمایی ندارد و هر دو راه هم‌عرض هستند، حق تقدم با کدام وسیله نقلیه است؟\n"
-    "گزینه یک وسیله‌ای که از سمت راست می‌آید\n"
-    "گزینه دو وسیله‌ای که سرعت بیشتری دارد\n"
-    "گزینه سه وسیله‌ای که زودتر به تقاطع رسیده است\n"
-    "گزینه چهار وسیله‌ای که از سمت چپ می‌آید");
+const QString Question =
+    QStringLiteral("در تقاطعی که چراغ راهنمایی ندارد و هر دو راه هم‌عرض هستند، حق تقدم با کدام وسیله نقلیه "
+                   "است؟\n"
+                   "گزینه یک وسیله‌ای که از سمت راست می‌آید\n"
+                   "گزینه دو وسیله‌ای که سرعت بیشتری دارد\n"
+                   "گزینه سه وسیله‌ای که زودتر به تقاطع رسیده است\n"
+                   "گزینه چهار وسیله‌ای که از سمت چپ می‌آید");
 
 double rms(const speech::Speech &speech)
 {
@@ -103,7 +104,8 @@ void TestSpeech::persianTextBecomesSpeechThatGrowsWithIt()
     const speech::Speech question = speech::synthesize(Question, keepGoing);
     QVERIFY(shortSpeech.sampleRate > 8000);
     // Half a second or more for a few words; a question with four choices takes several times longer.
-    QVERIFY2(shortSpeech.sampleCount() > shortSpeech.sampleRate / 2, qPrintable(QString::number(shortSpeech.sampleCount())));
+    QVERIFY2(shortSpeech.sampleCount() > shortSpeech.sampleRate / 2,
+             qPrintable(QString::number(shortSpeech.sampleCount())));
     QVERIFY(question.sampleCount() > 4 * shortSpeech.sampleCount());
     // Not silence: speech at an ordinary loudness.
     QVERIFY2(rms(shortSpeech) > 500, qPrintable(QString::number(rms(shortSpeech))));
@@ -132,8 +134,9 @@ void TestSpeech::readingRunsOffTheGuiThread()
     QTRY_COMPARE_WITH_TIMEOUT(spoken.count(), 1, 60000);
     const auto speech = spoken.first().first().value<speech::Speech>();
     QVERIFY(rms(speech) > 500);
-    qInfo("synthesis took %lld ms; read() returned after %lld ms; longest GUI-thread stall meanwhile: %lld ms",
-          clock.elapsed(), readReturnedAfter, meter.longestMs());
+    qInfo(
+        "synthesis took %lld ms; read() returned after %lld ms; longest GUI-thread stall meanwhile: %lld ms",
+        clock.elapsed(), readReturnedAfter, meter.longestMs());
 }
 
 void TestSpeech::aNewTextReplacesTheOneBeingSynthesized()

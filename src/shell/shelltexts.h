@@ -7,9 +7,10 @@ namespace shelltexts {
 
 inline QString musicSettingNotStored()
 {
-    return QStringLiteral("تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
-                          "فقط‌خواندنی "
-                          "باشد.") +
+    return QStringLiteral(
+               "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
+               "فقط‌خواندنی "
+               "باشد.") +
            u'\n' +
            QStringLiteral(
                "این تغییر تنها تا بستن برنامه برقرار می‌ماند.");
