@@ -7,6 +7,7 @@ packages=(
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
     libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    libespeak-ng-dev espeak-ng-data qt6-translations-l10n
     dpkg-dev file desktop-file-utils appstream lintian
 )
 

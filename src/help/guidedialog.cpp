@@ -1,6 +1,7 @@
 #include "guidedialog.h"
 
 #include "ui/fonts.h"
+#include "ui/palette.h"
 
 #include <QFontMetricsF>
 #include <QLabel>
@@ -98,10 +99,9 @@ void frmRahnamayeEstefadeh::createControls()
     m_label1 = new QLabel(caption(), this);
     m_label1->setObjectName(QStringLiteral("Label1"));
     m_label1->setAutoFillBackground(true);
-    QPalette palette = m_label1->palette();
-    palette.setColor(QPalette::Window, QColor(0xC0, 0xFF, 0xC0));
-    palette.setColor(QPalette::WindowText, palette.color(QPalette::Active, QPalette::WindowText));
-    m_label1->setPalette(palette);
+    QPalette colours = m_label1->palette();
+    palette::fixColours(colours, QPalette::Window, palette::GuideTitle, palette::SystemText);
+    m_label1->setPalette(colours);
     m_label1->setFrameStyle(QFrame::Box | QFrame::Plain);
     m_label1->setLineWidth(1);
     m_label1->setAlignment(Qt::AlignCenter);
@@ -113,6 +113,11 @@ void frmRahnamayeEstefadeh::createControls()
     m_label2->setAutoFillBackground(false);
     m_label2->setAlignment(Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop);
     m_label2->setFont(fonts::make("Tahoma", 9.75));
+    // The text lies on the window's own picture, so its colour is fixed with it.
+    colours = m_label2->palette();
+    colours.setColor(QPalette::Active, QPalette::WindowText, palette::SystemText);
+    colours.setColor(QPalette::Inactive, QPalette::WindowText, palette::SystemText);
+    m_label2->setPalette(colours);
 
     m_command1 = new QPushButton(QStringLiteral("OK"), this);
     m_command1->setObjectName(QStringLiteral("Command1"));
@@ -135,7 +140,14 @@ void frmRahnamayeEstefadeh::applyLayout()
 void frmRahnamayeEstefadeh::paintEvent(QPaintEvent *event)
 {
     QDialog::paintEvent(event);
-    // The picture is larger than the window and drawn from its top-left corner, unscaled.
+    // The picture is larger than the window and drawn from its top-left corner, unscaled; with
+    // larger fonts the window may outgrow it, and the picture is then enlarged to cover it.
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_background);
+    const QSize picture = m_background.deviceIndependentSize().toSize();
+    if (picture.width() >= width() && picture.height() >= height()) {
+        painter.drawPixmap(0, 0, m_background);
+    } else {
+        painter.drawPixmap(QRect(QPoint(0, 0), picture.scaled(size(), Qt::KeepAspectRatioByExpanding)),
+                           m_background);
+    }
 }

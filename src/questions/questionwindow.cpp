@@ -488,6 +488,17 @@ void QuestionWindow::tick()
     }
 }
 
+QString QuestionWindow::readableText() const
+{
+    static const QString numbers[] = {QStringLiteral("گزینه یک"), QStringLiteral("گزینه دو"),
+                                      QStringLiteral("گزینه سه"), QStringLiteral("گزینه چهار")};
+    QStringList lines{m_lblSoorateSoal->text()};
+    for (int i = 0; i < 4 && m_adodcSoalat->recordCount() > 0; ++i) {
+        lines.append(numbers[i] + QLatin1Char(' ') + m_lblG[i]->text());
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 bool QuestionWindow::handleKey(int key)
 {
     switch (key) {

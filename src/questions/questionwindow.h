@@ -1,6 +1,7 @@
 #pragma once
 
 #include "exam/examsession.h"
+#include "ui/readablecontent.h"
 #include "ui/twips.h"
 
 #include <QWidget>
@@ -52,7 +53,7 @@ void applyQuestionLayout(QuestionGeometry &geometry, float outerWidth);
 // control, with marks kept per question, the right answer on request, and the exam's clock and
 // verdict line. The exam session decides the mode; the window renders the session's view state
 // after every command and keeps nothing of the mode itself.
-class QuestionWindow : public QWidget, public exam::QuestionSet
+class QuestionWindow : public QWidget, public exam::QuestionSet, public ui::ReadableContent
 {
     Q_OBJECT
 
@@ -122,6 +123,9 @@ public:
     void showCorrectAnswer();
     void markChoice(int index);
     void whitenBoxes();
+
+    // The question, then its four choices in the order shown, each after its number.
+    QString readableText() const override;
 
     // Sends a key to the window as if typed (the key preview sees it first).
     bool handleKey(int key);

@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QPushButton>
+#include <QScreen>
+#include <QStyle>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -93,8 +95,25 @@ ResultsWindow::ResultsWindow(QWidget *parent) : QDialog(parent)
                    Qt::MSWindowsFixedSizeDialogHint);
     setLayoutDirection(Qt::RightToLeft);
     setFont(fonts::make("Tahoma", 9.75));
-    setFixedSize(twips::toPixels(10200, logicalDpiX()), twips::toPixels(9135, logicalDpiY()));
     createControls();
+    fitScreen();
+}
+
+void ResultsWindow::fitScreen()
+{
+    // With larger fonts the window may be taller than the screen: the grid, which scrolls its
+    // rows anyway, gives up the height that is missing, and the OK button moves up with it.
+    const qreal dpi = logicalDpiY();
+    const int titleBar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+    const int room = screen()->availableGeometry().height() - titleBar;
+    const float missing = twips::fromPixels(qMax(0, twips::toPixels(ClientHeight, dpi) - room), dpi);
+    setFixedSize(twips::toPixels(ClientWidth, logicalDpiX()), twips::toPixels(ClientHeight - missing, dpi));
+    TwipsRect grid = GridRect;
+    grid.height -= missing;
+    TwipsRect command = Command1Rect;
+    command.top -= missing;
+    twips::place(m_dataGrid, grid);
+    twips::place(m_command1, command);
 }
 
 void ResultsWindow::createControls()
@@ -107,7 +126,6 @@ void ResultsWindow::createControls()
     // The grid and its caption bar.
     m_dataGrid = new QWidget(this);
     m_dataGrid->setObjectName(QStringLiteral("DataGrid1"));
-    twips::place(m_dataGrid, {345, 150, 9525, 8400});
     auto *layout = new QVBoxLayout(m_dataGrid);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -120,8 +138,8 @@ void ResultsWindow::createControls()
     m_grid->setModel(m_model);
     m_grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: palette(window-text); }")
-                              .arg(palette::css(palette::ResultsGrid)));
+    m_grid->setStyleSheet(QStringLiteral("QTableView { background-color: %1; color: %2; }")
+                              .arg(palette::css(palette::ResultsGrid), palette::css(palette::SystemText)));
     m_grid->verticalHeader()->setDefaultSectionSize(twips::toPixels(300, logicalDpiY()));
     m_grid->horizontalHeader()->setFont(fonts::make("Tahoma", 9.75));
     layout->addWidget(m_caption);
@@ -131,7 +149,6 @@ void ResultsWindow::createControls()
     m_command1->setObjectName(QStringLiteral("Command1"));
     m_command1->setDefault(true);
     m_command1->setAutoDefault(true);
-    twips::place(m_command1, {4148, 8595, 1905, 465});
     connect(m_command1, &QPushButton::clicked, this, &QDialog::accept);
     setTabOrder(m_command1, m_grid);
     m_command1->setFocus();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/twips.h"
+
 #include <QAbstractTableModel>
 #include <QDialog>
 
@@ -47,8 +49,14 @@ public:
     QPushButton *command1() const { return m_command1; }
     store::DataControl *adodcNatayej() const { return m_adodcNatayej; }
 
+    static constexpr float ClientWidth = 10200;
+    static constexpr float ClientHeight = 9135;
+    static constexpr TwipsRect GridRect{345, 150, 9525, 8400};
+    static constexpr TwipsRect Command1Rect{4148, 8595, 1905, 465};
+
 private:
     void createControls();
+    void fitScreen();
 
     store::DataControl *m_adodcNatayej = nullptr;
     ResultsModel *m_model = nullptr;

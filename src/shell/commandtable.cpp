@@ -84,6 +84,9 @@ const QVector<MenuTitle> &commandTable()
             {QStringLiteral("RahnamayeEstefade"), QStringLiteral("راهنماي استفاده از برنامه"), QStringLiteral(""), false, call(&MainWindow::showUsageGuide)},
             {QStringLiteral("XP"), QStringLiteral("راهنماي تنظيمات زبان فارسي در ويندوز XP"), QStringLiteral(""), false, call(&MainWindow::openXpPage)},
             {QStringLiteral("Seven"), QStringLiteral("راهنماي تنظيمات زبان فارسي در ويندوز Seven"), QStringLiteral(""), false, call(&MainWindow::openSevenPage)},
+            // Beside the program's own items: reading aloud, on every move and on request.
+            {QStringLiteral("mnuKhandanBaSeda"), QStringLiteral("خواندن با صدا"), QStringLiteral(""), true, call(&MainWindow::toggleReadAloud)},
+            {QStringLiteral("mnuBekhan"), QStringLiteral("خواندن همین صفحه"), QStringLiteral("F8"), false, call(&MainWindow::readActiveWindow)},
         }},
         {{QStringLiteral("mnuWindows"), QStringLiteral("     پنجره ها       "), QString(), false, {}}, {}, true},
         {{QStringLiteral("mnuExit"), QStringLiteral("     خروج       "), QString(), false, call(&MainWindow::close)}, {}},

@@ -8,11 +8,16 @@
 #include "questions/questionwindow.h"
 #include "results/resultswindow.h"
 #include "shelltexts.h"
+#include "speech/reader.h"
+#include "store/datacontrol.h"
+#include "store/learnersettings.h"
 #include "store/results.h"
 #include "store/settings.h"
 #include "training/trainingwindow.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
+#include "ui/pagescroller.h"
+#include "ui/readablecontent.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -37,6 +42,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setLayoutDirection(Qt::RightToLeft);
     createClientArea();
     createMenus();
+    m_reader = new speech::Reader(this);
     // The design size is the client area's; the menu bar comes on top of it.
     resize(twips::toPixels(15240, logicalDpiX()),
            twips::toPixels(9150, logicalDpiY()) + menuBar()->sizeHint().height());
@@ -92,6 +98,8 @@ void MainWindow::createMenus()
     m_musicAction = m_actions.value(QStringLiteral("mnuMusic"));
     m_pauseAction = m_actions.value(QStringLiteral("mnuPause"));
     m_resumeAction = m_actions.value(QStringLiteral("mnuResume"));
+    m_readAloudAction = m_actions.value(QStringLiteral("mnuKhandanBaSeda"));
+    m_readAloudAction->setChecked(store::LearnerSettings::ReadAloudDefault);
 }
 
 QAction *MainWindow::addCommand(QMenu *menu, const Command &command)
@@ -170,6 +178,8 @@ QuestionWindow *MainWindow::questionWindow()
     // Its constructor is the load step, which also puts it into the client area.
     if (!m_questionWindow) {
         m_questionWindow = new QuestionWindow(*this, m_examSession);
+        connect(m_questionWindow->adodcSoalat(), &store::DataControl::moveComplete, m_questionWindow,
+                [this, window = m_questionWindow.data()] { readAfterMove(window); });
     }
     return m_questionWindow;
 }
@@ -179,6 +189,8 @@ TrainingWindow *MainWindow::trainingWindow()
     // Its constructor is the load step, which also puts it into the client area.
     if (!m_trainingWindow) {
         m_trainingWindow = new TrainingWindow(*this);
+        connect(m_trainingWindow->dataControl(), &store::DataControl::moveComplete, m_trainingWindow,
+                [this, window = m_trainingWindow.data()] { readAfterMove(window); });
     }
     return m_trainingWindow;
 }
@@ -253,6 +265,38 @@ void MainWindow::openSevenPage()
     openDocument(QStringLiteral("Seven Farsi Or Persian.htm"), platform::programDirectory());
 }
 
+void MainWindow::toggleReadAloud()
+{
+    // The action has already turned its check mark over: the new mark is the setting.
+    const bool on = m_readAloudAction->isChecked();
+    if (!on) {
+        m_reader->stop();
+    }
+    QString error;
+    settingNotStored(store::LearnerSettings::storeReadAloud(on, &error), error,
+                     &m_readAloudSettingNotStoredShown, shelltexts::readAloudSettingNotStored());
+}
+
+void MainWindow::readActiveWindow()
+{
+    QMdiSubWindow *frame = m_mdiArea->activeSubWindow();
+    const auto *content =
+        frame ? dynamic_cast<const ui::ReadableContent *>(ui::PageScroller::pageOf(frame->widget()))
+              : nullptr;
+    if (content) {
+        m_reader->read(content->readableText());
+    }
+}
+
+void MainWindow::readAfterMove(QWidget *window)
+{
+    // The window that moved is read, the moment its new content is shown.
+    const auto *content = dynamic_cast<const ui::ReadableContent *>(window);
+    if (m_readAloudAction->isChecked() && content) {
+        m_reader->read(content->readableText());
+    }
+}
+
 void MainWindow::updateWindowMenu()
 {
     QMenu *menu = m_menus.value(QStringLiteral("mnuWindows"));
@@ -275,6 +319,14 @@ bool MainWindow::load(QString *error)
     }
     m_timerAction->setChecked(settings.clockShown);
     m_musicAction->setChecked(settings.music);
+    // The learner's own settings: one that cannot be read keeps its default and is told nowhere,
+    // since the program works without it.
+    store::LearnerSettings learnerSettings;
+    QString ownError;
+    if (!learnerSettings.read(&ownError)) {
+        qCWarning(lcShell) << "learner settings not read:" << ownError;
+    }
+    m_readAloudAction->setChecked(learnerSettings.readAloud());
     m_examSession.setClockShown(settings.clockShown);
     // The music player's start-up step. Opening the music waits for the media system, so the
     // music starts just after the window has been shown, not before.
@@ -318,6 +370,7 @@ void MainWindow::unload()
     m_unloaded = true;
     // The music player's shut-down step.
     mdlMusic::stopMusic();
+    m_reader->stop();
 }
 
 void MainWindow::reportChildOpen(Child child, bool open)

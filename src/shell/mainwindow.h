@@ -16,6 +16,10 @@ class QuestionWindow;
 class TrainingWindow;
 struct Command;
 
+namespace speech {
+class Reader;
+}
+
 // The program's frame: a multiple-document window whose client area holds the question and
 // training windows, with the background picture while neither is open and the whole menu bar.
 // It owns the exam session the question window works on, and hosts the child windows through
@@ -75,6 +79,11 @@ public:
     void showUsageGuide();
     void openXpPage();
     void openSevenPage();
+    // Reading aloud: the setting follows the check mark of mnuKhandanBaSeda; while it is on every
+    // move of a child window reads its new content. F8 reads the active child window now.
+    void toggleReadAloud();
+    void readActiveWindow();
+    speech::Reader *reader() const { return m_reader; }
 
 protected:
     bool event(QEvent *event) override;
@@ -98,6 +107,7 @@ private:
     void startMusicAfterLoad();
     void startPendingMusic();
     void setMusicMenu(bool playing);
+    void readAfterMove(QWidget *window);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;
@@ -110,6 +120,8 @@ private:
     QAction *m_musicAction = nullptr;
     QAction *m_pauseAction = nullptr;
     QAction *m_resumeAction = nullptr;
+    QAction *m_readAloudAction = nullptr;
+    speech::Reader *m_reader = nullptr;
     bool m_questionsOpen = false;
     bool m_trainingOpen = false;
     exam::ExamSession m_examSession;
@@ -120,4 +132,5 @@ private:
     bool m_musicWaitsForFirstPaint = false;
     bool m_musicSettingNotStoredShown = false;
     bool m_clockSettingNotStoredShown = false;
+    bool m_readAloudSettingNotStoredShown = false;
 };

@@ -7,8 +7,10 @@ namespace shelltexts {
 
 inline QString musicSettingNotStored()
 {
-    return QStringLiteral("تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها فقط‌خواندنی "
-                          "باشد.") +
+    return QStringLiteral(
+               "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
+               "فقط‌خواندنی "
+               "باشد.") +
            u'\n' +
            QStringLiteral(
                "این تغییر تنها تا بستن برنامه برقرار می‌ماند.");
@@ -16,6 +18,11 @@ inline QString musicSettingNotStored()
 inline QString clockSettingNotStored()
 {
     return QStringLiteral("تنظیم نمایش تایمر در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
+                          "می‌ماند.");
+}
+inline QString readAloudSettingNotStored()
+{
+    return QStringLiteral("تنظیم خواندن با صدا در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
                           "می‌ماند.");
 }
 } // namespace shelltexts

@@ -16,8 +16,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QLoggingCategory>
 #include <QScreen>
+#include <QTranslator>
 
 Q_LOGGING_CATEGORY(lcStartup, "zelvar.startup")
 
@@ -38,6 +40,22 @@ void configureApplication()
     QApplication::setLayoutDirection(Qt::RightToLeft);
     fonts::install();
     QApplication::setFont(fonts::make("Tahoma", 9));
+    installQtTranslation();
+}
+
+bool installQtTranslation()
+{
+    // Qt's own texts (a text box's context menu, a child window's system menu) in Persian. Without
+    // the translation installed they stay in English, and nothing else changes.
+    auto *translator = new QTranslator(qApp);
+    if (!translator->load(QStringLiteral("qtbase_fa"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator)) {
+        qCInfo(lcStartup) << "Qt's Persian translation not found in"
+                          << QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+        delete translator;
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<MainWindow> createMainWindow()

@@ -6,8 +6,12 @@ class MainWindow;
 
 namespace startup {
 
-// The application-wide settings every window relies on: right to left, the bundled fonts.
+// The application-wide settings every window relies on: right to left, the bundled fonts, Qt's
+// own texts in Persian.
 void configureApplication();
+
+// Installs Qt's Persian translation of its own texts; false when it is not installed.
+bool installQtTranslation();
 
 // Everything before the main window is shown: installs the content on first start, checks the
 // database, creates and loads the main window. On failure the learner has been told why, in one

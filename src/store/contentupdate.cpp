@@ -107,7 +107,8 @@ private:
     bool m_open = false;
 };
 
-// The new database: the delivered file with the learner's settings and results carried over.
+// The new database: the delivered file with the learner's settings (both tables) and results
+// carried over.
 bool buildMergedDatabase(const QString &delivered, const QString &learner, const QString &target,
                          QString *error)
 {
@@ -145,7 +146,7 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
     contentTables << quotedLiteral(QLatin1String(tables::explanations().name));
     const QStringList ownTables = merged.column(
         QStringLiteral(
-            "select name from learner.sqlite_master where type = 'table' and name not like 'sqlite%' and name not in (select name from main.sqlite_master where type = 'table') and name not in (%1) collate nocase")
+            "select name from learner.sqlite_master where type = 'table' and name not like 'sqlite%' and name not in (select name from main.sqlite_master where type = 'table') and name not in (%1)")
             .arg(contentTables.join(QStringLiteral(", "))));
     for (const QString &table : ownTables) {
         const QString name = quotedIdentifier(table);

@@ -86,6 +86,14 @@ const Table &explanations()
     return table;
 }
 
+const Table &learnerSettings()
+{
+    static const Table table{
+        "tblTanzimateKarbar",
+        {{"Kelid", "text primary key collate nocase"}, {"Meghdar", "text collate nocase"}}};
+    return table;
+}
+
 const QVector<const Table *> &all()
 {
     static const QVector<const Table *> tables{&questions(), &pages(), &settings(), &examResults()};

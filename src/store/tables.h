@@ -41,6 +41,9 @@ const Table &examResults(); // tblNatayejeAzmoonha: one row per graded exam
 // comes from (Mabhas and Safhe as id and page in tblAmoozesh, or Null). Delivered with the content;
 // a learner database from before it lacks the table, so readers treat it as optional.
 const Table &explanations(); // tblTozihat
+// The learner's own settings beyond the two of tblTanzimat, one row a setting (Kelid, Meghdar).
+// Never delivered: created when a setting is first stored, kept by every content update.
+const Table &learnerSettings(); // tblTanzimateKarbar
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();

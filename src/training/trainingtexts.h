@@ -33,4 +33,14 @@ inline QString pagesNotRead()
            QStringLiteral("پایگاه داده برنامه باز نشد یا آسیب دیده است.");
 }
 
+// What screen readers call the page text, and a sign's picture while its name is hidden.
+inline QString pageTextName()
+{
+    return QStringLiteral("متن صفحه");
+}
+inline QString hiddenSignPictureName()
+{
+    return QStringLiteral("تصویر تابلو");
+}
+
 } // namespace trainingtexts

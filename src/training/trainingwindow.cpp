@@ -4,15 +4,19 @@
 #include "store/paths.h"
 #include "store/questions.h"
 #include "trainingtexts.h"
+#include "ui/accessibility.h"
 #include "ui/childwindowhost.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
 #include "ui/messagebox.h"
+#include "ui/pagescroller.h"
 #include "ui/palette.h"
 #include "ui/picture.h"
 #include "ui/roundedframe.h"
 #include "ui/texts.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -27,18 +31,29 @@ Q_LOGGING_CATEGORY(lcTraining, "zelvar.training")
 namespace {
 const QColor WindowColour = palette::WindowBackground;
 
-// Paints the widget's background role (and for a text box its text area) in the colour; the other
-// roles keep the system colours, so a check box's box and the picture box stay in the window
-// background colour of the system.
+// Paints the widget's background role (and for a text box its text area) in the colour, and its
+// text in the colour the design's system text has on it; the other roles keep the system colours,
+// so a check box's box and the picture box stay in the window background colour of the system.
 void setBackground(QWidget *widget, const QColor &background)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(widget->backgroundRole(), background);
+    QPalette colours = widget->palette();
+    palette::fixColours(colours, widget->backgroundRole(), background, palette::SystemText);
     if (qobject_cast<QTextEdit *>(widget)) {
-        palette.setColor(QPalette::Base, background);
+        colours.setColor(QPalette::Base, background);
+        colours.setColor(QPalette::Active, QPalette::Text, palette::SystemText);
+        colours.setColor(QPalette::Inactive, QPalette::Text, palette::SystemText);
     }
-    widget->setPalette(palette);
+    widget->setPalette(colours);
     widget->setAutoFillBackground(true);
+}
+
+// Screen readers meet the page's picture as a picture, named by what it shows.
+QAccessibleInterface *pictureAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("training::PictureBox") && object && object->isWidgetType()) {
+        return new QAccessibleWidget(static_cast<QWidget *>(object), QAccessible::Graphic);
+    }
+    return nullptr;
 }
 
 void setTextAlignment(QTextEdit *edit, Qt::Alignment alignment)
@@ -81,6 +96,11 @@ void applyModeGeometry(TrainingLayout &layout, bool tablohaMode, float outerWidt
 
 PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&pictureAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setFocusPolicy(Qt::StrongFocus);
 }
 
@@ -115,6 +135,9 @@ void PictureBox::paintEvent(QPaintEvent *)
     const QRect target = pictureRect();
     painter.fillRect(target, palette().color(QPalette::Base));
     painter.drawPixmap(target, m_picture);
+    if (hasFocus()) {
+        ui::drawFocusMark(this, painter);
+    }
 }
 
 } // namespace training
@@ -176,6 +199,7 @@ void TrainingWindow::createTextBox()
     m_txtMatn->setLineWidth(1);
     setTextAlignment(m_txtMatn, Qt::AlignRight | Qt::AlignAbsolute);
     m_txtMatn->setPlainText(QStringLiteral("Text1"));
+    m_txtMatn->setAccessibleName(trainingtexts::pageTextName());
 }
 
 void TrainingWindow::createLabels()
@@ -205,11 +229,10 @@ void TrainingWindow::createButtons()
     const std::array<QString, 5> captions = {texts::firstButton(), texts::previousButton(),
                                              texts::backButton(), texts::nextButton(), texts::lastButton()};
     for (int i = 0; i < int(m_cmd.size()); ++i) {
-        auto *button = new QPushButton(captions[i], this);
+        auto *button = new ui::FlatButton(captions[i], this);
         button->setObjectName(QStringLiteral("cmd(%1)").arg(i));
         button->setFont(fonts::make("Tahoma", 8.25));
         button->setFocusPolicy(Qt::StrongFocus);
-        button->setFlat(true);
         button->setAutoDefault(true); // Enter presses a focused button
         setBackground(button, palette::Button);
         connect(button, &QPushButton::clicked, this, [this, i] { onCommand(i); });
@@ -271,7 +294,8 @@ void TrainingWindow::createDataControl()
 
 void TrainingWindow::load()
 {
-    m_subWindow = m_host.addChildWindow(this);
+    // Larger fonts make the page larger than the frame: it scrolls rather than falling off.
+    m_subWindow = m_host.addChildWindow(new ui::PageScroller(this));
     connect(m_subWindow, &QMdiSubWindow::windowStateChanged, this, &TrainingWindow::onSubWindowStateChanged);
     m_host.reportChildOpen(ChildWindowHost::Child::Training, true);
     m_host.hideBackgroundPicture();
@@ -348,6 +372,26 @@ void TrainingWindow::showPage()
     }
     showPicture();
     applyModeLayout();
+    nameControls();
+}
+
+void TrainingWindow::nameControls()
+{
+    const bool signNameShown = m_txtMatn->isVisibleTo(this);
+    if (!m_tablohaMode) {
+        m_picAmoozesh->setAccessibleName(m_lblOnvan->text());
+    } else {
+        m_picAmoozesh->setAccessibleName(signNameShown ? m_txtMatn->toPlainText().simplified()
+                                                       : trainingtexts::hiddenSignPictureName());
+    }
+}
+
+QString TrainingWindow::readableText() const
+{
+    if (!m_tablohaMode) {
+        return m_lblOnvan->text() + QLatin1Char('\n') + m_txtMatn->toPlainText();
+    }
+    return m_txtMatn->isVisibleTo(this) ? m_txtMatn->toPlainText() : m_lblOnvan->text();
 }
 
 void TrainingWindow::showPicture()
@@ -387,6 +431,7 @@ void TrainingWindow::applyModeLayout()
 void TrainingWindow::applyTitleHidingRule()
 {
     m_txtMatn->setVisible(m_chkNamayesheOnvaneTablo->checkState() == Qt::Unchecked);
+    nameControls();
 }
 
 void TrainingWindow::onCommand(int index)
@@ -437,6 +482,7 @@ bool TrainingWindow::onKeyDown(QKeyEvent *event)
         break;
     case Qt::Key_F1:
         m_txtMatn->show();
+        nameControls();
         break;
     case Qt::Key_Escape:
         m_cmd[2]->click();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/readablecontent.h"
 #include "ui/twips.h"
 
 #include <QLoggingCategory>
@@ -81,7 +82,7 @@ private:
 // Constructing it is the load step: it puts itself into its host's client area, reports itself
 // open and hides the background picture. Closing it runs the unload step; its sub-window then
 // deletes it.
-class TrainingWindow : public QWidget
+class TrainingWindow : public QWidget, public ui::ReadableContent
 {
     Q_OBJECT
 
@@ -111,6 +112,10 @@ public:
     // Hides the page text while the check box is ticked, shows it otherwise.
     void applyTitleHidingRule();
 
+    // A lesson page: its title, then its text. A sign page: the sign's name, or while the learner
+    // hides the names to test themselves, only the page's title.
+    QString readableText() const override;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
@@ -128,6 +133,8 @@ private:
     void placeControls();
     void showPage();
     void showPicture();
+    // Screen readers name the picture by the page's title, or by the sign's name while it is shown.
+    void nameControls();
     void onCommand(int index);
     bool onKeyDown(QKeyEvent *event);
     void onSubWindowStateChanged(Qt::WindowStates oldState, Qt::WindowStates newState);

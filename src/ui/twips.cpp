@@ -32,10 +32,17 @@ void place(QWidget *widget, const TwipsRect &rect)
 
 float outerWidth(const QWidget *window)
 {
-    const QWidget *outer = window->parentWidget() && window->parentWidget()->inherits("QMdiSubWindow")
-                               ? window->parentWidget()
-                               : window;
-    return fromPixels(outer->frameGeometry().width(), window->logicalDpiX());
+    // The frame's width with the window in it at its own width: a page held in a scroll area is
+    // as wide as its controls need, however little of it the frame shows.
+    const QWidget *content = window;
+    for (const QWidget *parent = window->parentWidget(); parent; parent = parent->parentWidget()) {
+        if (parent->inherits("QMdiSubWindow")) {
+            const int frameExtra = parent->frameGeometry().width() - content->width();
+            return fromPixels(window->width() + frameExtra, window->logicalDpiX());
+        }
+        content = parent;
+    }
+    return fromPixels(window->frameGeometry().width(), window->logicalDpiX());
 }
 
 } // namespace twips

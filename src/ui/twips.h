@@ -24,7 +24,8 @@ QRect toPixels(const TwipsRect &rect, qreal dpi);
 // are absolute: right-to-left layout does not mirror them.
 void place(QWidget *widget, const TwipsRect &rect);
 
-// The window's full outer width in twips, frame included (for a child window, its sub-window).
+// The window's full outer width in twips, frame included (for a child window, its sub-window's
+// frame about the window at its full width, even where the sub-window shows only part of it).
 float outerWidth(const QWidget *window);
 
 } // namespace twips

@@ -1,0 +1,217 @@
+#include "fixture.h"
+
+#include "help/guidedialog.h"
+#include "results/resultswindow.h"
+#include "shell/mainwindow.h"
+#include "training/trainingwindow.h"
+#include "ui/fonts.h"
+#include "ui/messagebox.h"
+#include "ui/pagescroller.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTest>
+#include <QTextEdit>
+
+// Fonts at 144 dpi (QT_FONT_DPI) on a screen of 1280 by 800, as CTest starts this suite: every
+// control of every window can be brought on screen, and no caption is cut.
+namespace {
+QString describe(const QWidget *widget, const QRect &rect, const QRect &room)
+{
+    QString text;
+    QDebug(&text) << widget->objectName() << rect << "outside" << room;
+    return text;
+}
+
+// A single-line caption is cut when it is wider than its control leaves room for.
+QStringList cutCaptions(const QWidget *window)
+{
+    QStringList cut;
+    for (const QWidget *widget : window->findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(window)) {
+            continue;
+        }
+        QString text;
+        int room = widget->width();
+        if (auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            text = button->text();
+            if (qobject_cast<const QCheckBox *>(button)) {
+                room -= button->style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, button) +
+                        button->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, button);
+            }
+        } else if (auto *label = qobject_cast<const QLabel *>(widget); label && !label->wordWrap()) {
+            text = label->text();
+        }
+        if (!text.isEmpty() && !text.contains(QLatin1Char('\n')) &&
+            widget->fontMetrics().horizontalAdvance(text) > room) {
+            cut << QStringLiteral("%1: \"%2\" needs %3 px, has %4")
+                       .arg(widget->objectName(), text)
+                       .arg(widget->fontMetrics().horizontalAdvance(text))
+                       .arg(room);
+        }
+    }
+    return cut;
+}
+
+// Along each axis a control lies in the shown part of the page, or, when it is longer than that
+// part, is in view there: the rest of it lies in the page, which scrolls to it.
+bool broughtIntoView(const QRect &control, const QRect &shown)
+{
+    const auto fits = [](int start, int end, int shownStart, int shownEnd) {
+        return end - start <= shownEnd - shownStart ? start >= shownStart && end <= shownEnd
+                                                    : start < shownEnd && end > shownStart;
+    };
+    return fits(control.left(), control.right(), shown.left(), shown.right()) &&
+           fits(control.top(), control.bottom(), shown.top(), shown.bottom());
+}
+
+struct Session
+{
+    Session()
+    {
+        fixture.createDatabase();
+        fixture.addPage(1, 1, QStringLiteral("عنوان درس"), QStringLiteral("متن درس"));
+        fixture.addPage(1, 2, QStringLiteral("عنوان دوم"), QStringLiteral("متن دوم"));
+        fixture.addPage(7, 1, QStringLiteral("تابلوهای انتظامی – ۱"), QStringLiteral("توقف ممنوع"));
+        main.showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(&main));
+        QTRY_COMPARE(main.frameGeometry(), main.screen()->availableGeometry());
+    }
+    Fixture fixture;
+    MainWindow main;
+};
+} // namespace
+
+class TestLargeFonts : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void mainWindowAndItsMenusFitTheScreen();
+    void everyTrainingControlCanBeBroughtOnScreen_data();
+    void everyTrainingControlCanBeBroughtOnScreen();
+    void dialogsFitTheScreen_data();
+    void dialogsFitTheScreen();
+};
+
+void TestLargeFonts::initTestCase()
+{
+    fonts::install();
+    QApplication::setFont(fonts::make("Tahoma", 9));
+    MessageBox::setMessageHandler([](MessageBox::Icon, const QString &, const QString &text) {
+        QFAIL(qPrintable(QStringLiteral("unexpected message: ") + text));
+    });
+    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchX(), 144.0);
+    QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1280, 800));
+}
+
+void TestLargeFonts::mainWindowAndItsMenusFitTheScreen()
+{
+    Session session;
+    QVERIFY(QTest::qWaitForWindowExposed(&session.main));
+    const QRect screen = session.main.screen()->availableGeometry();
+    QVERIFY(screen.contains(session.main.frameGeometry()));
+    QMenuBar *bar = session.main.menuBar();
+    for (QAction *title : bar->actions()) {
+        const QRect rect = bar->actionGeometry(title);
+        QVERIFY2(!rect.isEmpty() && bar->rect().contains(rect), qPrintable(title->objectName()));
+    }
+}
+
+void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen_data()
+{
+    QTest::addColumn<int>("topic");
+    QTest::newRow("lesson") << 101;
+    QTest::newRow("sign catalogue") << 107;
+}
+
+void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen()
+{
+    QFETCH(int, topic);
+    Session session;
+    session.main.openTrainingTopic(qint16(topic));
+    TrainingWindow *page = session.main.trainingWindow();
+    QMdiSubWindow *frame = page->subWindow();
+    QVERIFY(frame->isMaximized());
+    auto *scroller = qobject_cast<ui::PageScroller *>(frame->widget());
+    QVERIFY(scroller);
+    const QRect mainRect = session.main.rect();
+    QVERIFY(mainRect.contains(QRect(frame->mapTo(&session.main, QPoint(0, 0)), frame->size())));
+    // Larger than the room the frame has: the page scrolls instead of losing controls.
+    QVERIFY(page->height() > scroller->viewport()->height());
+    QCOMPARE(page->minimumSize(), twips::toPixels({0, 0, 14355, 10530}, 144).size());
+
+    int checked = 0;
+    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(page) || control->inherits("store::DataControl")) {
+            continue;
+        }
+        ++checked;
+        QVERIFY2(page->rect().contains(control->geometry()),
+                 qPrintable(describe(control, control->geometry(), page->rect())));
+        const QRect inPage = control->geometry();
+        const auto onScreen = [&] {
+            return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size());
+        };
+        const auto shown = [&] {
+            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)),
+                         scroller->viewport()->size());
+        };
+        QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
+        scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,
+                                inPage.height() / 2 + 1);
+        QVERIFY2(broughtIntoView(onScreen(), shown()), qPrintable(describe(control, onScreen(), shown())));
+        QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
+    }
+    QVERIFY(checked >= 9);
+    const QStringList cut = cutCaptions(page);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestLargeFonts::dialogsFitTheScreen_data()
+{
+    QTest::addColumn<bool>("results");
+    QTest::newRow("results") << true;
+    QTest::newRow("usage guide") << false;
+}
+
+void TestLargeFonts::dialogsFitTheScreen()
+{
+    QFETCH(bool, results);
+    Session session;
+    std::unique_ptr<QDialog> dialog;
+    if (results) {
+        auto *window = new ResultsWindow(&session.main);
+        QString error;
+        QVERIFY(window->load(&error));
+        dialog.reset(window);
+    } else {
+        dialog.reset(new frmRahnamayeEstefadeh(&session.main));
+    }
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    // Room for the window manager's title bar above it.
+    const QRect screen = dialog->screen()->availableGeometry();
+    const int titleBar = dialog->style()->pixelMetric(QStyle::PM_TitleBarHeight);
+    QVERIFY2(dialog->height() + titleBar <= screen.height(), qPrintable(QString::number(dialog->height())));
+    QVERIFY(dialog->width() <= screen.width());
+    for (QWidget *control : dialog->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (control->isVisibleTo(dialog.get()) && !control->inherits("store::DataControl")) {
+            QVERIFY2(dialog->rect().contains(control->geometry()),
+                     qPrintable(describe(control, control->geometry(), dialog->rect())));
+        }
+    }
+    const QStringList cut = cutCaptions(dialog.get());
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+QTEST_MAIN(TestLargeFonts)
+#include "tst_largefonts.moc"
