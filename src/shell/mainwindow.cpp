@@ -332,6 +332,11 @@ void MainWindow::activateChildWindow(QMdiSubWindow *frame)
     m_mdiArea->setActiveSubWindow(frame);
 }
 
+void MainWindow::openTrainingPage(int topic, int page)
+{
+    trainingWindow()->showTopic(qint16(topic + 100), page);
+}
+
 void MainWindow::hideBackgroundPicture()
 {
     m_picture1->hide();

@@ -100,8 +100,9 @@ public:
     QCheckBox *chkNamayesheOnvaneTablo() const { return m_chkNamayesheOnvaneTablo; }
 
     // Opens one topic: codes 101 to 106 are the lessons, 107 and above the sign catalogues (the
-    // topic's id in tblAmoozesh is the code less 100). The window comes to the front maximised.
-    void showTopic(qint16 topicCode);
+    // topic's id in tblAmoozesh is the code less 100). The window comes to the front maximised,
+    // on the page of that number when the topic has one, else on its first page.
+    void showTopic(qint16 topicCode, int page = 0);
 
     // Gives the focus back to the control that had it, or to the first one of the focus order.
     void takeFocus();
@@ -110,6 +111,10 @@ public:
     void applyModeLayout();
     // Hides the page text while the check box is ticked, shows it otherwise.
     void applyTitleHidingRule();
+
+    // Whether the page on show is whole: its title inside its box, its text inside the text box,
+    // not under the picture and inside the window. Otherwise false and what is not.
+    bool pageFits(QString *problem = nullptr) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -127,6 +132,7 @@ private:
     void unload();
     void placeControls();
     void showPage();
+    void moveToPage(int page);
     void showPicture();
     void onCommand(int index);
     bool onKeyDown(QKeyEvent *event);

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace {
 MessageBox::MessageHandler &messageHandler()
@@ -15,6 +16,12 @@ MessageBox::MessageHandler &messageHandler()
 MessageBox::DialogHandler &dialogHandler()
 {
     static MessageBox::DialogHandler handler;
+    return handler;
+}
+
+MessageBox::QuestionHandler &questionHandler()
+{
+    static MessageBox::QuestionHandler handler;
     return handler;
 }
 } // namespace
@@ -33,6 +40,26 @@ void MessageBox::show(QWidget *parent, Icon icon, const QString &title, const QS
     box.exec();
 }
 
+bool MessageBox::confirm(QWidget *parent, const QString &title, const QString &text, const QString &proceed,
+                         const QString &keep)
+{
+    if (questionHandler()) {
+        return questionHandler()(title, text);
+    }
+    if (messageHandler()) {
+        messageHandler()(Icon::Warning, title, text);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    box.setLayoutDirection(Qt::RightToLeft);
+    QPushButton *proceedButton = box.addButton(proceed, QMessageBox::DestructiveRole);
+    QPushButton *keepButton = box.addButton(keep, QMessageBox::RejectRole);
+    box.setDefaultButton(keepButton);
+    box.setEscapeButton(keepButton);
+    box.exec();
+    return box.clickedButton() == proceedButton;
+}
+
 int MessageBox::execDialog(QDialog *dialog)
 {
     if (dialogHandler()) {
@@ -49,6 +76,11 @@ void MessageBox::setMessageHandler(MessageHandler handler)
 void MessageBox::setDialogHandler(DialogHandler handler)
 {
     dialogHandler() = std::move(handler);
+}
+
+void MessageBox::setQuestionHandler(QuestionHandler handler)
+{
+    questionHandler() = std::move(handler);
 }
 
 QString MessageBox::programTitle()
