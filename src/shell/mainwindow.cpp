@@ -14,6 +14,7 @@
 #include "ui/messagebox.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -242,12 +243,23 @@ void MainWindow::showUsageGuide()
 
 void MainWindow::openXpPage()
 {
-    openDocument(QStringLiteral("XP Farsi.htm"), platform::programDirectory());
+    openHelpPage(QStringLiteral("XP Farsi.htm"));
 }
 
 void MainWindow::openSevenPage()
 {
-    openDocument(QStringLiteral("Seven Farsi Or Persian.htm"), platform::programDirectory());
+    openHelpPage(QStringLiteral("Seven Farsi Or Persian.htm"));
+}
+
+void MainWindow::openHelpPage(const QString &name)
+{
+    const QString folder = platform::programDirectory();
+    // Without a browser the learner is told where the page is instead of seeing nothing happen.
+    if (openDocument(name, folder) == DocumentNotOpened) {
+        MessageBox::show(
+            this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+            shelltexts::pageNotOpened(QDir::toNativeSeparators(QDir(folder).absoluteFilePath(name))));
+    }
 }
 
 void MainWindow::updateWindowMenu()

@@ -99,6 +99,7 @@ private:
     void startMusicAfterLoad();
     void startPendingMusic();
     void setMusicMenu(bool playing);
+    void openHelpPage(const QString &name);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;
