@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 namespace {
@@ -22,15 +23,24 @@ namespace {
 // maximised main window (a little more than the usual 19 to 22 pixels).
 constexpr int WindowManagerHeight = 24;
 
+// With ZELVAR_FIT_ON_SCREEN set, the checks run once, maximised on the real screen of the platform
+// (under a window manager, at any scale factor) instead of the two sizes.
+bool onRealScreen()
+{
+    return qEnvironmentVariableIsSet("ZELVAR_FIT_ON_SCREEN");
+}
+
 const QList<QSize> &screens()
 {
-    static const QList<QSize> sizes{{1024, 768}, {1280, 800}};
+    static const QList<QSize> sizes =
+        onRealScreen() ? QList<QSize>{QSize()} : QList<QSize>{{1024, 768}, {1280, 800}};
     return sizes;
 }
 
 QString screenName(const QSize &screen)
 {
-    return QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height());
+    return screen.isValid() ? QStringLiteral("%1x%2").arg(screen.width()).arg(screen.height())
+                            : QStringLiteral("the screen");
 }
 
 const QStringList &practiceCommands()
@@ -112,8 +122,13 @@ void TestContentFit::openMainWindow(const QSize &screen)
     QVERIFY2(m_main->load(&error), qPrintable(error));
     m_main->examSession().random().setFixed(true);
     m_main->examSession().random().seed(m_seed);
-    m_main->resize(screen.width(), screen.height() - WindowManagerHeight);
-    m_main->show();
+    if (screen.isValid()) {
+        m_main->resize(screen.width(), screen.height() - WindowManagerHeight);
+        m_main->show();
+    } else {
+        m_main->showMaximized();
+        QTRY_COMPARE(m_main->frameGeometry().width(), m_main->screen()->availableGeometry().width());
+    }
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));
 }
 
@@ -227,6 +242,9 @@ void TestContentFit::gradedExamVerdictFits()
 
 void TestContentFit::aQuestionTooLongToFitIsNamed()
 {
+    if (onRealScreen()) {
+        QSKIP("the fixture is checked at the two sizes");
+    }
     m_fixture->createDatabase(0, 1);
     m_fixture->addQuestionRange(1, 3, QStringLiteral("Hooshyari"));
     const QString sentence = QStringLiteral(
@@ -248,6 +266,9 @@ void TestContentFit::aQuestionTooLongToFitIsNamed()
 
 void TestContentFit::aPageTooLongToFitIsNamed()
 {
+    if (onRealScreen()) {
+        QSKIP("the fixture is checked at the two sizes");
+    }
     m_fixture->createDatabase(0, 1);
     const QString sentence =
         QStringLiteral("در این درس با خط‌کشی‌های راه آشنا می‌شوید. ");
