@@ -4,6 +4,7 @@
 #include "help/opendocument.h"
 #include "platform/systemdirectory.h"
 #include "shell/mainwindow.h"
+#include "store/faults.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
 
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void guideIsShownModallyAndAfresh();
     void openDocumentFindsThePageInItsFolder();
     void missingPageStaysSilent();
+    void pageWithoutABrowserSaysWhereItIs_data();
+    void pageWithoutABrowserSaysWhereItIs();
     void helpItemsOpenTheDeliveredPages_data();
     void helpItemsOpenTheDeliveredPages();
     void pagesAreRightToLeftPersian_data();
@@ -283,6 +286,28 @@ void TestHelp::missingPageStaysSilent()
     window.menuAction(QStringLiteral("Seven"))->trigger();
     QVERIFY(m_recorder.urls.isEmpty());
     QVERIFY(m_messages.isEmpty());
+}
+
+void TestHelp::pageWithoutABrowserSaysWhereItIs_data()
+{
+    helpItemsOpenTheDeliveredPages_data();
+}
+
+void TestHelp::pageWithoutABrowserSaysWhereItIs()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, page);
+    // No handler for local files: the offscreen desktop opens nothing, as a desktop without a browser.
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    MainWindow window;
+    window.menuAction(item)->trigger();
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &m_recorder, "openUrl");
+    QCOMPARE(m_messages.size(), 1);
+    QVERIFY(m_messages.first().startsWith(
+        QStringLiteral("برنامه‌ای برای باز کردن این صفحه پیدا نشد.")));
+    QVERIFY2(
+        m_messages.first().endsWith(store::isolatedPath(QDir(m_programFolder.path()).absoluteFilePath(page))),
+        qPrintable(m_messages.first()));
 }
 
 void TestHelp::helpItemsOpenTheDeliveredPages_data()

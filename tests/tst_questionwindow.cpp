@@ -1,11 +1,15 @@
 #include "fixture.h"
 
+#include "questions/explanationpanel.h"
 #include "questions/questionwindow.h"
+#include "questions/verdictpanel.h"
 #include "shell/mainwindow.h"
 #include "store/datacontrol.h"
 #include "store/results.h"
+#include "training/trainingwindow.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
+#include "ui/picture.h"
 
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,6 +55,14 @@ private Q_SLOTS:
     void firstExamPictureFillsItsBox();
     void failedRestartLeavesNoHalfExam();
     void databaseErrorWhileBindingIsReported();
+    void keysStayAliveAfterAnotherSetOpens();
+    void closingAMarkedExamAsksFirst_data();
+    void closingAMarkedExamAsksFirst();
+    void enterAfterANewExamNeitherClosesNorGrades();
+    void verdictPanelOpensEveryWrongQuestion();
+    void explanationFollowsTheAnswerOutsideARunningExam();
+    void explanationPageOpensTheTrainingWindowThere();
+    void picturesAreDrawnAtTheScreenResolution();
 
 private:
     QuestionWindow *openTopic(const char *action);
@@ -60,6 +72,8 @@ private:
     std::unique_ptr<Fixture> m_fixture;
     std::unique_ptr<MainWindow> m_main;
     QStringList m_messages;
+    QStringList m_questions;
+    bool m_abandon = true;
 };
 
 void TestQuestionWindow::initTestCase()
@@ -74,6 +88,12 @@ void TestQuestionWindow::init()
     m_messages.clear();
     MessageBox::setMessageHandler(
         [this](MessageBox::Icon, const QString &, const QString &text) { m_messages.append(text); });
+    m_questions.clear();
+    m_abandon = true;
+    MessageBox::setQuestionHandler([this](const QString &, const QString &text) {
+        m_questions.append(text);
+        return m_abandon;
+    });
     m_main = std::make_unique<MainWindow>();
     QString error;
     QVERIFY(m_main->load(&error));
@@ -89,6 +109,7 @@ void TestQuestionWindow::cleanup()
     m_main.reset();
     m_fixture.reset();
     MessageBox::setMessageHandler({});
+    MessageBox::setQuestionHandler({});
 }
 
 QuestionWindow *TestQuestionWindow::openTopic(const char *name)
@@ -360,6 +381,8 @@ void TestQuestionWindow::setTransitionsRenderOneState()
         m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt();
 
     QCOMPARE(toExam ? startExam() : openTopic("Hooshyari"), window);
+    // Only a running exam with marks asks before it goes.
+    QCOMPARE(m_questions.size(), before == QLatin1String("running") ? 1 : 0);
 
     QCOMPARE(window->button(QuestionWindow::Button::Grade)->isEnabled(), toExam);
     QCOMPARE(window->button(QuestionWindow::Button::Answer)->isEnabled(), !toExam);
@@ -397,7 +420,9 @@ void TestQuestionWindow::examDrawsThirtyQuestionsAndGradesOnce()
     }
     QVERIFY(control->recordSource().endsWith(QStringLiteral(" order by id;")));
     QCOMPARE(control->absolutePosition(), 1);
-    QVERIFY(window->cmd(3)->hasFocus() || !m_main->isActiveWindow());
+    // A new exam focuses the next button: Enter neither closes nor grades it.
+    QVERIFY(window->cmd(5)->hasFocus() || !m_main->isActiveWindow());
+    QVERIFY(!window->cmd(3)->hasFocus() && !window->cmd(2)->hasFocus());
     // Questions 1 and 2 right, 3 wrong, the rest unanswered.
     for (int k = 1; k <= 3; ++k) {
         const int right = state.pasokheSahih[k];
@@ -685,6 +710,272 @@ void TestQuestionWindow::databaseErrorWhileBindingIsReported()
     QTest::keyClick(window->cmd(0), Qt::Key_2);
     window->cmd(3)->click();
     QTRY_VERIFY(!m_main->loadedQuestionWindow());
+}
+
+void TestQuestionWindow::keysStayAliveAfterAnotherSetOpens()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_main->activateWindow();
+    QTRY_VERIFY(m_main->isActiveWindow());
+    // An exam by keys: the keys go where the keyboard sends them, to the focused widget.
+    const auto press = [this](int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QWidget *focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : m_main.get(), Qt::Key(key), modifiers);
+    };
+    press(Qt::Key_F3);
+    QuestionWindow *window = m_main->loadedQuestionWindow();
+    QVERIFY(window);
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
+    press(Qt::Key_3);
+    press(Qt::Key_PageDown);
+    press(Qt::Key_F2);
+    QVERIFY(window->lblNatije()->isVisible());
+    // Another set from its shortcut, and the keys act on it at once.
+    press(Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(window->lblOnvan()->text(), QStringLiteral("سؤالات مربوط به هوشياري"));
+    QCOMPARE(window->adodcSoalat()->absolutePosition(), 1);
+    press(Qt::Key_PageDown);
+    QCOMPARE(window->adodcSoalat()->absolutePosition(), 2);
+    press(Qt::Key_2);
+    QCOMPARE(int(m_main->examSession().state().pasokhha[2]), 2);
+    press(Qt::Key_F1);
+    int greens = 0;
+    for (int i = 0; i < 4; ++i) {
+        greens += window->boxColor(i) == Color::Green;
+    }
+    QCOMPARE(greens, 1);
+}
+
+void TestQuestionWindow::closingAMarkedExamAsksFirst_data()
+{
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<bool>("marked");
+    QTest::addColumn<bool>("abandon");
+    for (const char *way :
+         {"esc", "enter on back", "back button", "close box", "practice set", "new exam", "exit"}) {
+        QTest::addRow("%s, kept", way) << QString::fromLatin1(way) << true << false;
+        QTest::addRow("%s, abandoned", way) << QString::fromLatin1(way) << true << true;
+    }
+    QTest::newRow("esc without a mark") << "esc" << false << false;
+    QTest::newRow("close box without a mark") << "close box" << false << false;
+}
+
+void TestQuestionWindow::closingAMarkedExamAsksFirst()
+{
+    QFETCH(QString, way);
+    QFETCH(bool, marked);
+    QFETCH(bool, abandon);
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    QPointer<QuestionWindow> guard(window);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    if (marked) {
+        window->markChoice(2);
+    }
+    m_abandon = abandon;
+    if (way == QLatin1String("esc")) {
+        QTest::keyClick(window->cmd(5), Qt::Key_Escape);
+    } else if (way == QLatin1String("enter on back")) {
+        window->cmd(3)->setFocus();
+        QTest::keyClick(window->cmd(3), Qt::Key_Return);
+    } else if (way == QLatin1String("back button")) {
+        window->cmd(3)->click();
+    } else if (way == QLatin1String("close box")) {
+        frame->close();
+    } else if (way == QLatin1String("practice set")) {
+        openTopic("Hooshyari");
+    } else if (way == QLatin1String("new exam")) {
+        startExam();
+    } else {
+        action("mnuExit")->trigger();
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(m_questions.size(), marked ? 1 : 0);
+    if (marked) {
+        QVERIFY(m_questions.first().contains(QStringLiteral("رها")));
+    }
+    const bool examGoes = !marked || abandon;
+    const bool windowGoes =
+        examGoes && way != QLatin1String("practice set") && way != QLatin1String("new exam");
+    QTRY_COMPARE(guard.isNull(), windowGoes);
+    if (!windowGoes) {
+        const bool stillTheExam = !examGoes || way == QLatin1String("new exam");
+        QCOMPARE(m_main->examSession().mode() == exam::Mode::ExamRunning, stillTheExam);
+        QCOMPARE(int(m_main->examSession().state().pasokhha[1]), examGoes ? 0 : 3);
+        QCOMPARE(window->timerAzmoon()->isActive(), stillTheExam);
+    }
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
+}
+
+void TestQuestionWindow::enterAfterANewExamNeitherClosesNorGrades()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_main->activateWindow();
+    QTRY_VERIFY(m_main->isActiveWindow());
+    QuestionWindow *window = startExam();
+    QTRY_VERIFY(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_3);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QVERIFY(m_main->loadedQuestionWindow());
+    QCOMPARE(m_main->examSession().mode(), exam::Mode::ExamRunning);
+    QVERIFY(m_questions.isEmpty());
+    // Back through the window menu with the grade button focused: the focus leaves it.
+    window->cmd(2)->setFocus();
+    m_main->trainingWindow()->showTopic(101);
+    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    m_main->mdiArea()->setActiveSubWindow(frame);
+    QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(QApplication::focusWidget() != window->cmd(2) && QApplication::focusWidget() != window->cmd(3));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_main->examSession().mode(), exam::Mode::ExamRunning);
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
+}
+
+void TestQuestionWindow::verdictPanelOpensEveryWrongQuestion()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    const ExamState &state = m_main->examSession().state();
+    // All right but question 4 wrong and question 9 unanswered: passed with two errors.
+    for (int k = 1; k <= 30; ++k) {
+        window->adodcSoalat()->moveToPosition(k);
+        if (k == 4) {
+            window->markChoice(state.pasokheSahih[k] % 4);
+        } else if (k != 9) {
+            window->markChoice(state.pasokheSahih[k] - 1);
+        }
+    }
+    window->gradeExam();
+    VerdictPanel *panel = window->verdictPanel();
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->verdictWord()->text(), QStringLiteral("قبول"));
+    QCOMPARE(panel->counts()->text(),
+             QStringLiteral("پاسخ درست: 28     پاسخ نادرست: 1     بی‌پاسخ: 1"));
+    QCOMPARE(panel->linkedQuestions(), (QVector<int>{4, 9}));
+    QCOMPARE(window->lblNatije()->text(),
+             QStringLiteral("شما با 2 خطا در آزمون قبول شديد پاسخ سؤالات 4 و 9 صحيح نميباشد"));
+    QString problem;
+    QVERIFY2(window->contentFits(&problem), qPrintable(problem));
+
+    // One click: the question, the learner's mark in black and the right answer in green.
+    QTest::mouseClick(panel->questionLink(4), Qt::LeftButton);
+    QVERIFY(!panel->isVisible());
+    QCOMPARE(window->adodcSoalat()->absolutePosition(), 4);
+    QCOMPARE(window->boxColor(state.pasokheSahih[4] % 4), Color::Black);
+    QCOMPARE(window->boxColor(state.pasokheSahih[4] - 1), Color::Green);
+    // Back to the verdict, then the unanswered one: only the right answer is marked.
+    QVERIFY(window->showVerdictButton()->isVisible());
+    window->showVerdictButton()->click();
+    QVERIFY(panel->isVisible());
+    QTest::mouseClick(panel->questionLink(9), Qt::LeftButton);
+    QCOMPARE(window->adodcSoalat()->absolutePosition(), 9);
+    for (int i = 0; i < 4; ++i) {
+        QCOMPARE(window->boxColor(i), i == state.pasokheSahih[9] - 1 ? Color::Green : Color::White);
+    }
+    // Esc closes the panel before it closes the window.
+    window->showVerdictButton()->click();
+    QTest::keyClick(window->cmd(0), Qt::Key_Escape);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(m_main->loadedQuestionWindow());
+
+    // Failed: the other word, thirty links.
+    startExam();
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!window->showVerdictButton()->isVisible());
+    window->gradeExam();
+    QCOMPARE(panel->verdictWord()->text(), QStringLiteral("مردود"));
+    QCOMPARE(panel->linkedQuestions().size(), 30);
+    // A practice set has no verdict.
+    openTopic("Hooshyari");
+    QVERIFY(!panel->isVisible());
+    QVERIFY(!window->showVerdictButton()->isVisible());
+}
+
+void TestQuestionWindow::explanationFollowsTheAnswerOutsideARunningExam()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    m_fixture->exec(
+        {QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) select id, 'why-' || id, "
+                        "null, null from tblsoalat")});
+    QuestionWindow *window = openTopic("Hooshyari");
+    ExplanationPanel *panel = window->explanationPanel();
+    QVERIFY(!panel->isVisible());
+    QTest::keyClick(window->cmd(0), Qt::Key_F1);
+    QVERIFY(panel->isVisible());
+    QCOMPARE(panel->text()->text(), QStringLiteral("why-1"));
+    QVERIFY(!panel->pageLink()->isVisible());
+    QString problem;
+    QVERIFY2(window->contentFits(&problem), qPrintable(problem));
+    // Gone with the green answer when the question changes; the next one has its own.
+    window->cmd(5)->click();
+    QVERIFY(!panel->isVisible());
+    window->cmd(4)->click();
+    QCOMPARE(panel->text()->text(), QStringLiteral("why-2"));
+
+    // Never while an exam runs; in its review, for the question on show.
+    startExam();
+    QVERIFY(!panel->isVisible());
+    QTest::keyClick(window->cmd(0), Qt::Key_F1);
+    window->cmd(4)->click();
+    window->showCorrectAnswer();
+    QVERIFY(!panel->isVisible());
+    window->gradeExam();
+    window->reviewQuestion(3);
+    QVERIFY(panel->isVisible());
+    const QString text = window->lblSoorateSoal()->text(); // "Q-<id>"
+    QCOMPARE(panel->text()->text(), QStringLiteral("why-") + text.mid(2));
+
+    // Content from before explanations: the answer alone, and no message.
+    m_fixture->exec({QStringLiteral("drop table tblTozihat")});
+    openTopic("Hooshyari");
+    QTest::keyClick(window->cmd(0), Qt::Key_F1);
+    QVERIFY(!panel->isVisible());
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestQuestionWindow::explanationPageOpensTheTrainingWindowThere()
+{
+    m_fixture->addQuestionRange(165, 166, QStringLiteral("Aberin"));
+    for (int page = 1; page <= 4; ++page) {
+        m_fixture->addPage(2, page, QStringLiteral("T-%1").arg(page), QStringLiteral("M-%1").arg(page));
+    }
+    m_fixture->exec(
+        {QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) values (165, 'why', 2, 3)")});
+    QuestionWindow *window = openTopic("Aberin");
+    window->showCorrectAnswer();
+    ExplanationPanel *panel = window->explanationPanel();
+    QVERIFY(panel->pageLink()->isVisible());
+    QCOMPARE(panel->pageLink()->text(),
+             QStringLiteral("دیدن درس «انواع خط‌کشی در راه‌ها»، صفحه 3"));
+    QTest::mouseClick(panel->pageLink(), Qt::LeftButton);
+    TrainingWindow *training = m_main->trainingWindow();
+    QVERIFY(m_main->isChildOpen(ChildWindowHost::Child::Training));
+    QCOMPARE(training->dataControl()->absolutePosition(), 3);
+    QCOMPARE(training->dataControl()->value(QStringLiteral("Onvan")).toString(), QStringLiteral("T-3"));
+    QCOMPARE(m_main->mdiArea()->activeSubWindow(), training->subWindow());
+    // The question window stays as it was.
+    QCOMPARE(m_main->loadedQuestionWindow(), window);
+}
+
+void TestQuestionWindow::picturesAreDrawnAtTheScreenResolution()
+{
+    m_fixture->writePicture(QStringLiteral("p.png"), Qt::red, QSize(800, 400));
+    QFile svg(m_fixture->systemFolder() + QStringLiteral("/s.svg"));
+    QVERIFY(svg.open(QIODevice::WriteOnly));
+    svg.write("<svg xmlns='http://www.w3.org/2000/svg' width='200' height='100'>"
+              "<rect width='200' height='100' fill='blue'/></svg>");
+    svg.close();
+    for (const QString &name : {QStringLiteral("p.png"), QStringLiteral("s.svg")}) {
+        const QString path = m_fixture->systemFolder() + QLatin1Char('/') + name;
+        const QPixmap single = loadPicture(path, QSize(317, 267), 1.0);
+        const QPixmap doubled = loadPicture(path, QSize(317, 267), 2.0);
+        QCOMPARE(single.size(), QSize(317, 158));
+        // The same place on the screen, twice the pixels: a vector picture is drawn at that size.
+        QCOMPARE(doubled.size(), QSize(634, 317));
+        QCOMPARE(doubled.devicePixelRatio(), 2.0);
+        // Drawn once per size and ratio.
+        QCOMPARE(loadPicture(path, QSize(317, 267), 2.0).cacheKey(), doubled.cacheKey());
+    }
 }
 
 QTEST_MAIN(TestQuestionWindow)

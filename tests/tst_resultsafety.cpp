@@ -149,7 +149,7 @@ void TestResultSafety::cleanup()
 {
     store::setWriteFaultForTesting({});
     store::setResultCrashPointForTesting({});
-    MessageBox::setConfirmHandler({});
+    MessageBox::setQuestionHandler({});
     MessageBox::setMessageHandler({});
     store::forgetKeptResultsForTesting();
     m_fixture.reset();
@@ -372,7 +372,7 @@ void TestResultSafety::resultKeptInMemoryOnlyIsToldAndAskedAtClose()
 
     QStringList asked;
     bool closeAnyway = false;
-    MessageBox::setConfirmHandler([&](const QString &text) {
+    MessageBox::setQuestionHandler([&](const QString &, const QString &text) {
         asked << text;
         return closeAnyway;
     });

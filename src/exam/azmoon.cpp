@@ -140,6 +140,7 @@ Grade grade(const ExamState &state)
                           QStringLiteral(" خطا در آزمون مردود شديد ") + QStringLiteral("پاسخ سؤالات ") +
                           result.errorList + notRight;
         result.verdict = QStringLiteral("مردود");
+        result.passed = false;
         break;
     }
     return result;

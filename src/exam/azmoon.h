@@ -67,9 +67,10 @@ struct Grade
     int wrong = 0;
     int unanswered = 0;
     int errors = 0;
-    QString errorList; // "5 و 17"
-    QString sentence;  // the verdict line shown under the questions
-    QString verdict;   // "قبول" or "مردود"
+    QString errorList;  // "5 و 17"
+    QString sentence;   // the verdict line shown under the questions
+    QString verdict;    // "قبول" or "مردود"
+    bool passed = true; // at most three errors
 };
 
 Grade grade(const ExamState &state);

@@ -99,6 +99,11 @@ GradeResult ExamSession::grade()
     result.grade = azmoon::grade(m_state);
     m_mode = Mode::ExamGraded;
     m_verdict = result.grade.sentence;
+    for (int k = 1; k <= ExamState::ExamQuestions; ++k) {
+        if (m_state.pasokhha[k] != m_state.pasokheSahih[k]) {
+            result.errorQuestions.append(k);
+        }
+    }
     // The id is made now, once per graded exam: however often the row is written, it is stored once.
     result.resultId = store::newResultId();
     const store::ResultRow row{m_state.zamanText,       result.grade.right,   result.grade.wrong,
@@ -111,6 +116,19 @@ GradeResult ExamSession::grade()
         qCWarning(lcExam) << "result not stored:" << result.error;
     }
     return result;
+}
+
+bool ExamSession::runningExamHasMarks() const
+{
+    if (m_mode != Mode::ExamRunning) {
+        return false;
+    }
+    for (int k = 1; k <= ExamState::ExamQuestions; ++k) {
+        if (m_state.pasokhha[k] != 0) {
+            return true;
+        }
+    }
+    return false;
 }
 
 ClockTick ExamSession::tick()

@@ -4,6 +4,7 @@
 #include "examstate.h"
 
 #include <QString>
+#include <QVector>
 
 namespace store {
 class Cursor;
@@ -68,8 +69,9 @@ struct GradeResult
     azmoon::Grade grade;
     bool stored = false; // the row reached the results table now (else it is kept for later)
     QString error;
-    QString notStoredMessage; // what the learner is told when the row did not reach the table
-    QString resultId;         // the id made for this graded exam: stored once, however often written
+    QString notStoredMessage;    // what the learner is told when the row did not reach the table
+    QString resultId;            // the id made for this graded exam: stored once, however often written
+    QVector<int> errorQuestions; // the questions (1 to 30) counted as errors, wrong or unanswered
 };
 
 struct ClockTick
@@ -117,6 +119,8 @@ public:
     // set are ignored.
     void mark(int question, int choice);
     int markOf(int question) const { return m_state.pasokhha.value(question); }
+    // A running exam in which the learner has marked at least one question: closing it loses work.
+    bool runningExamHasMarks() const;
     // The display position (1 to 4) of a question's right choice from its stored G_Sahih, or 0.
     int displayedRightChoice(const QVariant &storedRight) const;
 

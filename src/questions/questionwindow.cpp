@@ -1,7 +1,9 @@
 #include "questionwindow.h"
 
+#include "explanationpanel.h"
 #include "questiontexts.h"
 #include "store/datacontrol.h"
+#include "store/explanations.h"
 #include "store/paths.h"
 #include "ui/childwindowhost.h"
 #include "ui/fonts.h"
@@ -10,6 +12,7 @@
 #include "ui/palette.h"
 #include "ui/picture.h"
 #include "ui/roundedframe.h"
+#include "verdictpanel.h"
 
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -18,6 +21,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
+#include <QtMath>
+
+#include <algorithm>
 
 class ClickableLabel : public QLabel
 {
@@ -41,6 +47,8 @@ protected:
 };
 
 namespace {
+constexpr int InkMargin = 6;
+
 QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const QString &style,
                   Qt::Alignment alignment, bool bordered = false)
 {
@@ -101,6 +109,93 @@ void applyQuestionLayout(QuestionGeometry &g, float W)
     g.lblTimer.left = g.cmd[6].left - 1200;
 }
 
+namespace {
+constexpr float TextGap = 60;     // between texts that follow one another closely (4 px at 96 dpi)
+constexpr float PictureGap = 150; // between the picture and the choices beside it
+constexpr float BottomGap = 90;   // between the content and the position counter
+
+QuestionGeometry placeContent(const QuestionGeometry &rule, const QuestionContent &content, bool close,
+                              TwipsRect *explanation, TwipsRect *picture)
+{
+    QuestionGeometry g = rule;
+    const float ruleQuestionBottom = rule.lblSoorateSoal.top + rule.lblSoorateSoal.height;
+    const float questionNeed = content.heightOf(0, g.lblSoorateSoal);
+    g.lblSoorateSoal.height = close ? questionNeed : std::max(rule.lblSoorateSoal.height, questionNeed);
+    const float questionBottom = g.lblSoorateSoal.top + g.lblSoorateSoal.height;
+    const float firstChoiceTop = rule.lblG[0].top + (questionBottom - ruleQuestionBottom);
+
+    // The picture keeps its place beside the choices, at its own size inside the rule's box.
+    TwipsRect pic = rule.imageSoal;
+    if (content.pictureShown) {
+        pic.left = rule.imageSoal.left + (rule.imageSoal.width - content.pictureWidth) / 2;
+        pic.top = firstChoiceTop + (rule.imageSoal.top - rule.lblG[0].top) +
+                  (close ? 0 : (rule.imageSoal.height - content.pictureHeight) / 2);
+        pic.width = content.pictureWidth;
+        pic.height = content.pictureHeight;
+    }
+
+    float previousBottom = questionBottom;
+    for (int i = 0; i < 4; ++i) {
+        TwipsRect &label = g.lblG[i];
+        const float boxOffset = rule.box[i].top - rule.lblG[i].top;
+        float top = close ? (i == 0 ? firstChoiceTop : previousBottom + TextGap)
+                          : rule.lblG[i].top + (firstChoiceTop - rule.lblG[0].top);
+        top = std::max(top, previousBottom + TextGap);
+        label.top = top;
+        if (content.pictureShown && top < pic.top + pic.height &&
+            pic.left + pic.width + PictureGap > label.left) {
+            const float right = label.left + label.width;
+            label.left = pic.left + pic.width + PictureGap;
+            label.width = right - label.left;
+        }
+        const float need = content.heightOf(i + 1, label);
+        label.height = close ? need : std::max(rule.lblG[i].height, need);
+        g.box[i].top = top + boxOffset;
+        previousBottom = top + need;
+    }
+
+    // The explanation follows the choices, beside the picture like them while it lies beside it.
+    float contentBottom = previousBottom;
+    TwipsRect box;
+    if (content.explanationShown) {
+        box.left = rule.lblG[0].left;
+        box.width = rule.box[0].left + rule.box[0].width - box.left;
+        box.top = previousBottom + TextGap;
+        if (content.pictureShown && box.top < pic.top + pic.height &&
+            pic.left + pic.width + PictureGap > box.left) {
+            const float right = box.left + box.width;
+            box.left = pic.left + pic.width + PictureGap;
+            box.width = right - box.left;
+        }
+        box.height = content.heightOf(5, box);
+        contentBottom = box.top + box.height;
+    }
+    if (content.pictureShown) {
+        contentBottom = std::max(contentBottom, pic.top + pic.height);
+    }
+    const float down = std::max(0.0f, contentBottom + BottomGap - rule.lblRecordCount.top);
+    for (TwipsRect *rect : {&g.lblRecordCount, &g.lblNatije, &g.shape, &g.lblTimer}) {
+        rect->top += down;
+    }
+    for (TwipsRect &button : g.cmd) {
+        button.top += down;
+    }
+    *explanation = box;
+    *picture = pic;
+    return g;
+}
+} // namespace
+
+QuestionGeometry fitQuestionContent(const QuestionGeometry &rule, const QuestionContent &content,
+                                    float clientHeight, TwipsRect *explanation, TwipsRect *picture)
+{
+    QuestionGeometry placed = placeContent(rule, content, false, explanation, picture);
+    if (placed.shape.top + placed.shape.height > clientHeight) {
+        placed = placeContent(rule, content, true, explanation, picture);
+    }
+    return placed;
+}
+
 QuestionWindow::QuestionWindow(ChildWindowHost &host, exam::ExamSession &session)
     : m_host(host), m_session(session)
 {
@@ -116,9 +211,11 @@ QuestionWindow::QuestionWindow(ChildWindowHost &host, exam::ExamSession &session
     connectControls();
     new KeyPreview(this, [this](QKeyEvent *event) { return handleKey(KeyPreview::virtualKey(event)); });
     resize(twips::toPixels(14985, logicalDpiX()), twips::toPixels(10275, logicalDpiY()));
+    m_placed = m_geometry;
     placeControls();
     load();
-    m_host.addChildWindow(this);
+    QMdiSubWindow *frame = m_host.addChildWindow(this);
+    connect(frame, &QMdiSubWindow::windowStateChanged, this, &QuestionWindow::keepFocusOffClosingButtons);
 }
 
 QuestionWindow::~QuestionWindow()
@@ -137,6 +234,8 @@ void QuestionWindow::createControls()
                                  colours(window, QStringLiteral("palette(button-text)")),
                                  Qt::AlignRight | Qt::AlignAbsolute);
     m_lblSoorateSoal->setWordWrap(true);
+    // Naskh letters reach past their advance at the line's ends: a margin keeps them whole.
+    m_lblSoorateSoal->setContentsMargins(InkMargin, 0, InkMargin, 0);
     m_lblSoorateSoal->setText(QStringLiteral("Label1"));
     m_lblShomareSoal =
         makeLabel(this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
@@ -146,11 +245,16 @@ void QuestionWindow::createControls()
             makeLabel(this, QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
                       colours(window, palette::css(palette::ChoiceText)), Qt::AlignRight | Qt::AlignAbsolute);
         m_lblG[i]->setWordWrap(true);
+        m_lblG[i]->setContentsMargins(InkMargin, 0, InkMargin, 0);
         m_lblG[i]->setText(QStringLiteral("Label1"));
         m_box[i] = new ClickableLabel(this);
         m_box[i]->setObjectName(QStringLiteral("Box(%1)").arg(i));
         m_box[i]->setFocusPolicy(Qt::NoFocus);
         m_box[i]->setCursor(Qt::PointingHandCursor);
+        m_box[i]->setFrameShape(QFrame::Box);
+        m_box[i]->setFrameShadow(QFrame::Plain);
+        m_box[i]->setLineWidth(1);
+        m_box[i]->setAutoFillBackground(true);
         setBoxColor(i, BoxColor::White);
     }
     m_imageSoal = new QLabel(this);
@@ -172,6 +276,14 @@ void QuestionWindow::createControls()
                   QStringLiteral("background: transparent; color: palette(button-text);"), Qt::AlignHCenter);
     m_lblTimer->setLayoutDirection(Qt::LeftToRight);
     m_lblTimer->setText(QStringLiteral("15 : 00"));
+
+    m_explanationPanel = new ExplanationPanel(this);
+    m_verdictPanel = new VerdictPanel(this);
+    m_showVerdict = new QPushButton(questiontexts::showVerdictButton(), this);
+    m_showVerdict->setObjectName(QStringLiteral("cmdShowVerdict"));
+    m_showVerdict->setFont(fonts::make("Tahoma", 8.25, true));
+    m_showVerdict->setFocusPolicy(Qt::NoFocus);
+    m_showVerdict->hide();
 
     m_timerAzmoon = new QTimer(this);
     m_timerAzmoon->setObjectName(QStringLiteral("TimerAzmoon"));
@@ -224,6 +336,11 @@ void QuestionWindow::connectControls()
     connect(button(Button::Next), &QPushButton::clicked, m_adodcSoalat,
             &store::DataControl::moveNextWithinRows);
     connect(button(Button::Last), &QPushButton::clicked, m_adodcSoalat, &store::DataControl::moveLast);
+    connect(m_verdictPanel, &VerdictPanel::questionRequested, this, &QuestionWindow::reviewQuestion);
+    connect(m_verdictPanel, &VerdictPanel::closeRequested, this, &QuestionWindow::hideVerdictPanel);
+    connect(m_showVerdict, &QPushButton::clicked, this, &QuestionWindow::showVerdictPanel);
+    connect(m_explanationPanel, &ExplanationPanel::pageRequested, this,
+            [this](int topic, int page) { m_host.openTrainingPage(topic, page); });
 }
 
 QLabel *QuestionWindow::box(int i) const
@@ -256,8 +373,34 @@ void QuestionWindow::unload()
 
 void QuestionWindow::closeEvent(QCloseEvent *event)
 {
+    // Every way of closing comes here: Esc, the close button, the close box and the program's end.
+    if (!mayAbandonExam()) {
+        event->ignore();
+        return;
+    }
     unload();
     event->accept();
+}
+
+bool QuestionWindow::mayAbandonExam()
+{
+    if (!m_session.runningExamHasMarks()) {
+        return true;
+    }
+    return MessageBox::confirm(this, MessageBox::programTitle(), questiontexts::abandonExamQuestion(),
+                               questiontexts::abandonExam(), questiontexts::keepExam());
+}
+
+void QuestionWindow::keepFocusOffClosingButtons()
+{
+    // Coming back to a running exam, Enter must neither close nor grade it.
+    if (m_session.mode() != exam::Mode::ExamRunning) {
+        return;
+    }
+    QWidget *focused = focusWidget();
+    if (focused == button(Button::Back) || focused == button(Button::Grade)) {
+        button(Button::Next)->setFocus();
+    }
 }
 
 void QuestionWindow::closeWindow()
@@ -286,6 +429,10 @@ void QuestionWindow::showInFrame()
 
 void QuestionWindow::startPractice(const QString &topicTitle, const QString &topic)
 {
+    if (!mayAbandonExam()) {
+        showInFrame();
+        return;
+    }
     showInFrame();
     const bool bound = m_session.startPractice(topicTitle, topic, *this);
     whitenBoxes();
@@ -297,6 +444,10 @@ void QuestionWindow::startPractice(const QString &topicTitle, const QString &top
 
 bool QuestionWindow::startExam()
 {
+    if (!mayAbandonExam()) {
+        showInFrame();
+        return false;
+    }
     const exam::ExamStart start = m_session.startExam(*this);
     render();
     switch (start.failure) {
@@ -311,7 +462,8 @@ bool QuestionWindow::startExam()
         return false;
     }
     showInFrame();
-    button(Button::Back)->setFocus();
+    // Enter must not end a new exam: the focus goes to the next question, not to closing or grading.
+    button(Button::Next)->setFocus();
     return true;
 }
 
@@ -325,6 +477,13 @@ void QuestionWindow::render()
     button(Button::Answer)->setEnabled(view.answerEnabled);
     m_lblNatije->setText(view.verdict);
     m_lblNatije->setVisible(view.verdictShown);
+    if (!view.verdictShown) {
+        m_verdictPanel->hide();
+    }
+    m_showVerdict->setVisible(view.verdictShown && !m_verdictPanel->isVisibleTo(this));
+    if (!view.answerEnabled) {
+        hideExplanation();
+    }
     m_lblTimer->setVisible(view.clockShown);
     if (!view.clockRunning) {
         m_timerAzmoon->stop();
@@ -364,39 +523,81 @@ void QuestionWindow::resizeEvent(QResizeEvent *event)
 void QuestionWindow::applyLayout()
 {
     applyQuestionLayout(m_geometry, twips::outerWidth(this));
+    fitContent();
     placeControls();
+}
+
+void QuestionWindow::fitContent()
+{
+    const qreal dpi = logicalDpiX();
+    QuestionContent content;
+    content.heightOf = [this, dpi](int text, const TwipsRect &box) {
+        const QWidget *widget = text == 0   ? static_cast<QWidget *>(m_lblSoorateSoal)
+                                : text <= 4 ? static_cast<QWidget *>(m_lblG[text - 1])
+                                            : static_cast<QWidget *>(m_explanationPanel);
+        // Measured at the width in pixels the box will have once placed.
+        const int pixels = std::max(1, twips::toPixels(box, dpi).width());
+        return twips::fromPixels(widget->heightForWidth(pixels) + 1, dpi);
+    };
+    content.pictureShown = m_imageSoal->isVisibleTo(this) && !m_imageSoal->pixmap().isNull();
+    if (content.pictureShown) {
+        const QSizeF size = m_imageSoal->pixmap().deviceIndependentSize();
+        content.pictureWidth = twips::fromPixels(qCeil(size.width()) + 2, dpi);
+        content.pictureHeight = twips::fromPixels(qCeil(size.height()) + 2, dpi);
+    }
+    content.explanationShown = m_explanationPanel->isVisibleTo(this);
+    m_placed = fitQuestionContent(m_geometry, content, twips::fromPixels(height(), logicalDpiY()),
+                                  &m_explanationRect, &m_pictureRect);
 }
 
 void QuestionWindow::placeControls()
 {
-    twips::place(m_lblOnvan, m_geometry.lblOnvan);
-    twips::place(m_lblSoorateSoal, m_geometry.lblSoorateSoal);
-    twips::place(m_lblShomareSoal, m_geometry.lblShomareSoal);
+    const QuestionGeometry &g = m_placed;
+    twips::place(m_lblOnvan, g.lblOnvan);
+    twips::place(m_lblSoorateSoal, g.lblSoorateSoal);
+    twips::place(m_lblShomareSoal, g.lblShomareSoal);
     for (int i = 0; i < 4; ++i) {
-        twips::place(m_lblG[i], m_geometry.lblG[i]);
-        twips::place(m_box[i], m_geometry.box[i]);
+        twips::place(m_lblG[i], g.lblG[i]);
+        twips::place(m_box[i], g.box[i]);
     }
-    twips::place(m_imageSoal, m_geometry.imageSoal);
-    twips::place(m_lblRecordCount, m_geometry.lblRecordCount);
-    twips::place(m_lblNatije, m_geometry.lblNatije);
-    twips::place(m_shape, m_geometry.shape);
+    twips::place(m_imageSoal, m_pictureRect.width > 0 ? m_pictureRect : g.imageSoal);
+    twips::place(m_lblRecordCount, g.lblRecordCount);
+    twips::place(m_lblNatije, g.lblNatije);
+    twips::place(m_shape, g.shape);
     for (int i = 0; i < 7; ++i) {
-        twips::place(m_cmd[i], m_geometry.cmd[i]);
+        twips::place(m_cmd[i], g.cmd[i]);
     }
-    twips::place(m_lblTimer, m_geometry.lblTimer);
-    // The picture box lies over the choice labels it overlaps; the buttons over their frame.
-    m_imageSoal->raise();
+    twips::place(m_lblTimer, g.lblTimer);
+    if (m_explanationRect.width > 0) {
+        twips::place(m_explanationPanel, m_explanationRect);
+    }
+    // The verdict panel covers the question and its choices, from the question's top to just
+    // above the position counter; its button sits beside the counter.
+    const TwipsRect verdict{g.lblG[0].left, g.lblSoorateSoal.top,
+                            g.box[0].left + g.box[0].width - g.lblG[0].left,
+                            g.lblRecordCount.top - TextGap - g.lblSoorateSoal.top};
+    twips::place(m_verdictPanel, verdict);
+    const TwipsRect showVerdict{g.lblRecordCount.left - 120 - g.cmd[0].width,
+                                g.lblRecordCount.top + (g.lblRecordCount.height - g.cmd[0].height) / 2,
+                                g.cmd[0].width, g.cmd[0].height};
+    twips::place(m_showVerdict, showVerdict);
+    // The buttons lie over their frame; the verdict panel over everything it covers.
     for (QPushButton *button : m_cmd) {
         button->raise();
     }
+    m_verdictPanel->raise();
 }
 
 void QuestionWindow::setBoxColor(int i, BoxColor color)
 {
     m_boxColors[i] = color;
-    const char *css = color == BoxColor::White ? "#FFFFFF" : color == BoxColor::Black ? "#000000" : "#008000";
-    m_box[i]->setStyleSheet(
-        QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(QLatin1String(css)));
+    // Palette colours: a style sheet would be parsed again at every mark.
+    QPalette colours = m_box[i]->palette();
+    colours.setColor(QPalette::Window, color == BoxColor::White   ? QColor(Qt::white)
+                                       : color == BoxColor::Black ? QColor(Qt::black)
+                                                                  : palette::RightAnswer);
+    colours.setColor(QPalette::WindowText, palette::MarkBorder);
+    m_box[i]->setPalette(colours);
 }
 
 void QuestionWindow::whitenBoxes()
@@ -414,6 +615,15 @@ int QuestionWindow::questionNumber() const
 void QuestionWindow::showQuestion()
 {
     whitenBoxes();
+    hideExplanation();
+    hideVerdictPanel();
+    showQuestionContent();
+    // The layout follows the question: a longer text or a picture moves what lies below it.
+    applyLayout();
+}
+
+void QuestionWindow::showQuestionContent()
+{
     const int count = m_adodcSoalat->recordCount();
     if (count == 0) {
         m_lblRecordCount->setText(questiontexts::questionCounter(0, 0));
@@ -431,10 +641,10 @@ void QuestionWindow::showQuestion()
         m_imageSoal->hide();
     } else {
         const QString path = store::resolvePicturePath(store::getSystemFolder(), shekl.toString());
-        // Scaled to the picture box's own rectangle, which never changes, whether or not the
-        // window has been laid out yet.
+        // Drawn to fit the picture box's own rectangle, which never changes, whether or not the
+        // window has been laid out yet, at the resolution of the screen.
         const QSize box = twips::toPixels(m_geometry.imageSoal, logicalDpiX()).size();
-        const QPixmap picture = loadPicture(path, box.shrunkBy(QMargins(2, 2, 2, 2)));
+        const QPixmap picture = loadPicture(path, box.shrunkBy(QMargins(2, 2, 2, 2)), devicePixelRatioF());
         m_imageSoal->setPixmap(picture);
         m_imageSoal->setVisible(!picture.isNull());
     }
@@ -458,12 +668,147 @@ void QuestionWindow::showCorrectAnswer()
     if (position != 0) {
         setBoxColor(position - 1, BoxColor::Green);
     }
+    showExplanation();
+}
+
+void QuestionWindow::showExplanation()
+{
+    // Never while an exam runs: the explanation gives the answer away.
+    if (!m_session.view().answerEnabled || m_adodcSoalat->recordCount() == 0) {
+        return;
+    }
+    const int id = store::questionIdByText(m_lblSoorateSoal->text());
+    const std::optional<store::Explanation> explanation = id > 0 ? store::readExplanation(id) : std::nullopt;
+    if (!explanation) {
+        return;
+    }
+    m_explanationPanel->setExplanation(*explanation);
+    m_explanationPanel->show();
+    applyLayout();
+}
+
+void QuestionWindow::hideExplanation()
+{
+    if (m_explanationPanel->isVisibleTo(this)) {
+        m_explanationPanel->hide();
+        applyLayout();
+    }
+}
+
+void QuestionWindow::reviewQuestion(int position)
+{
+    hideVerdictPanel();
+    m_adodcSoalat->moveToPosition(position);
+    if (m_session.view().answerEnabled) {
+        showCorrectAnswer();
+    }
+}
+
+void QuestionWindow::showVerdictPanel()
+{
+    if (!m_session.view().verdictShown) {
+        return;
+    }
+    m_verdictPanel->show();
+    m_verdictPanel->raise();
+    m_showVerdict->hide();
+}
+
+void QuestionWindow::hideVerdictPanel()
+{
+    m_verdictPanel->hide();
+    m_showVerdict->setVisible(m_session.view().verdictShown);
+}
+
+bool QuestionWindow::contentFits(QString *problem) const
+{
+    QStringList problems;
+    const QRect client = rect();
+    const bool pictureShown = m_imageSoal->isVisibleTo(this);
+    const QRect picture = m_imageSoal->geometry();
+    if (pictureShown && !client.contains(picture)) {
+        problems << QStringLiteral("the picture reaches outside the window");
+    }
+    // The texts from the top down: each whole, inside the window, beside the picture and below
+    // the one before.
+    struct Text
+    {
+        const QWidget *widget;
+        QString name;
+    };
+    QVector<Text> texts{{m_lblSoorateSoal, QStringLiteral("question")}};
+    for (int i = 0; i < 4; ++i) {
+        texts.append({m_lblG[i], QStringLiteral("choice %1").arg(i + 1)});
+    }
+    texts.append({m_explanationPanel, QStringLiteral("explanation")});
+    QVector<QRect> extents;
+    for (const Text &text : texts) {
+        if (!text.widget->isVisibleTo(this)) {
+            continue;
+        }
+        const QRect box = text.widget->geometry();
+        const int need = text.widget->heightForWidth(box.width());
+        if (need > box.height()) {
+            problems
+                << QStringLiteral("%1 cut (needs %2 px, has %3)").arg(text.name).arg(need).arg(box.height());
+        }
+        const QRect extent(box.topLeft(), QSize(box.width(), need));
+        if (!client.contains(extent)) {
+            problems << QStringLiteral("%1 reaches outside the window").arg(text.name);
+        }
+        if (pictureShown && extent.intersects(picture)) {
+            problems << QStringLiteral("%1 under the picture").arg(text.name);
+        }
+        if (!extents.isEmpty() && extent.intersects(extents.last())) {
+            problems << QStringLiteral("%1 overlaps the text above it").arg(text.name);
+        }
+        extents.append(extent);
+    }
+    QVector<const QWidget *> fixed{m_lblRecordCount};
+    for (int i = 0; i < 4; ++i) {
+        fixed.append(m_box[i]);
+    }
+    for (const QPushButton *button : m_cmd) {
+        fixed.append(button);
+    }
+    if (m_lblNatije->isVisibleTo(this)) {
+        fixed.append(m_lblNatije);
+    }
+    for (const QWidget *widget : fixed) {
+        const QRect box = widget->geometry();
+        if (!client.contains(box)) {
+            problems << QStringLiteral("%1 reaches outside the window").arg(widget->objectName());
+        }
+        if (pictureShown && box.intersects(picture)) {
+            problems << QStringLiteral("%1 under the picture").arg(widget->objectName());
+        }
+        for (const QRect &extent : extents) {
+            if (box.intersects(extent)) {
+                problems << QStringLiteral("%1 covers a text").arg(widget->objectName());
+            }
+        }
+    }
+    if (m_verdictPanel->isVisibleTo(this)) {
+        const QRect box = m_verdictPanel->geometry();
+        if (m_verdictPanel->minimumSizeHint().height() > box.height() ||
+            m_verdictPanel->minimumSizeHint().width() > box.width() || !client.contains(box)) {
+            problems << QStringLiteral("verdict panel cut");
+        }
+    }
+    if (problem) {
+        *problem = problems.join(QStringLiteral("; "));
+    }
+    return problems.isEmpty();
 }
 
 void QuestionWindow::gradeExam()
 {
     const exam::GradeResult result = m_session.grade();
     render();
+    if (result.graded) {
+        m_verdictPanel->showGrade(result.grade, result.errorQuestions);
+        showVerdictPanel();
+    }
     if (result.graded && !result.stored) {
         tell(result.notStoredMessage);
     }
@@ -547,8 +892,12 @@ bool QuestionWindow::handleKey(int key)
         }
         break;
     case Qt::Key_Escape:
-        // The cancel button takes Esc.
-        button(Button::Back)->click();
+        // The cancel button takes Esc; an open verdict panel closes first.
+        if (m_verdictPanel->isVisibleTo(this)) {
+            hideVerdictPanel();
+        } else {
+            button(Button::Back)->click();
+        }
         break;
     default:
         break;

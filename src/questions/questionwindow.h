@@ -7,12 +7,15 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class ChildWindowHost;
+class ExplanationPanel;
 class QLabel;
 class QPushButton;
 class QTimer;
 class RoundedFrame;
+class VerdictPanel;
 
 namespace store {
 class DataControl;
@@ -48,6 +51,28 @@ struct QuestionGeometry
 
 // The layout rule: recentres the controls for the window's outer width W, in single precision.
 void applyQuestionLayout(QuestionGeometry &geometry, float outerWidth);
+
+// What the content of the question on show needs beyond the layout rule's rectangles: the height
+// of a text at a given width, both in twips, and the picture's own size.
+struct QuestionContent
+{
+    // The height a text needs in a box of the given left and width; text 0 is the question, 1 to 4
+    // the choices, 5 the explanation.
+    std::function<float(int text, const TwipsRect &box)> heightOf;
+    bool pictureShown = false;
+    float pictureWidth = 0;
+    float pictureHeight = 0;
+    bool explanationShown = false;
+};
+
+// Where the content goes so that nothing is cut or covered. The rectangles the rule gives stay as
+// they are while the content fits them; a longer question grows its box and moves the choices
+// down, a longer choice moves the ones below it, choices beside the picture end at its edge, and
+// the bottom rows move down as far as the content needs. When even that leaves the window too
+// short, the choices follow one another closely. Returns the placed rectangles; the explanation
+// box and the picture's own rectangle come in the two out parameters.
+QuestionGeometry fitQuestionContent(const QuestionGeometry &rule, const QuestionContent &content,
+                                    float clientHeight, TwipsRect *explanation, TwipsRect *picture);
 
 // The question window: one four-choice question at a time from the set bound to its data
 // control, with marks kept per question, the right answer on request, and the exam's clock and
@@ -97,6 +122,16 @@ public:
     BoxColor boxColor(int i) const { return m_boxColors.at(i); }
     int currentBox() const { return m_currentBox; }
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
+    // The rectangles the controls stand in for the question on show (the rule's, moved where the
+    // content needs more room).
+    const QuestionGeometry &placedTwips() const { return m_placed; }
+    VerdictPanel *verdictPanel() const { return m_verdictPanel; }
+    ExplanationPanel *explanationPanel() const { return m_explanationPanel; }
+    QPushButton *showVerdictButton() const { return m_showVerdict; }
+
+    // Whether every text of the question on show (and its explanation or the verdict panel, when
+    // shown) is whole and uncovered inside the window; otherwise false and what is not.
+    bool contentFits(QString *problem = nullptr) const;
 
     // The practice command of a topic: a new practice set shown in the window.
     void startPractice(const QString &topicTitle, const QString &topic);
@@ -120,7 +155,13 @@ public:
     void gradeExam();
     // Shows or hides the clock at once, after the clock setting has changed.
     void setClockShown(bool shown);
+    // Shows the right answer in green and, outside a running exam, the question's explanation.
     void showCorrectAnswer();
+    // Opens a question of the set (1-based) with the learner's mark and, where answers may be
+    // shown, the right answer and the explanation: what the verdict panel's links do.
+    void reviewQuestion(int position);
+    void showVerdictPanel();
+    void hideVerdictPanel();
     void markChoice(int index);
     void whitenBoxes();
 
@@ -143,15 +184,25 @@ private:
     void applyLayout();
     void placeControls();
     void showQuestion();
+    void showQuestionContent();
+    void showExplanation();
     // Shows the session's view state: captions, buttons, verdict line and clock.
     void render();
     void tell(const QString &text);
+    // While an exam runs with marks, asks whether to abandon it; true when it may go.
+    bool mayAbandonExam();
+    void fitContent();
+    void hideExplanation();
+    void keepFocusOffClosingButtons();
     void setBoxColor(int i, BoxColor color);
     int questionNumber() const;
 
     ChildWindowHost &m_host;
     exam::ExamSession &m_session;
     QuestionGeometry m_geometry;
+    QuestionGeometry m_placed;
+    TwipsRect m_explanationRect;
+    TwipsRect m_pictureRect;
     store::DataControl *m_adodcSoalat = nullptr;
     QTimer *m_timerAzmoon = nullptr;
     QLabel *m_lblOnvan = nullptr;
@@ -166,6 +217,9 @@ private:
     RoundedFrame *m_shape = nullptr;
     std::array<QPushButton *, 7> m_cmd{};
     QLabel *m_lblTimer = nullptr;
+    VerdictPanel *m_verdictPanel = nullptr;
+    ExplanationPanel *m_explanationPanel = nullptr;
+    QPushButton *m_showVerdict = nullptr;
     int m_currentBox = 0;
     bool m_unloaded = false;
 };

@@ -10,6 +10,7 @@
 #include "shelltexts.h"
 #include "speech/reader.h"
 #include "store/datacontrol.h"
+#include "store/faults.h"
 #include "store/learnersettings.h"
 #include "store/results.h"
 #include "store/settings.h"
@@ -20,6 +21,7 @@
 #include "ui/readablecontent.h"
 
 #include <QCloseEvent>
+#include <QDir>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QMdiArea>
@@ -257,12 +259,22 @@ void MainWindow::showUsageGuide()
 
 void MainWindow::openXpPage()
 {
-    openDocument(QStringLiteral("XP Farsi.htm"), platform::programDirectory());
+    openHelpPage(QStringLiteral("XP Farsi.htm"));
 }
 
 void MainWindow::openSevenPage()
 {
-    openDocument(QStringLiteral("Seven Farsi Or Persian.htm"), platform::programDirectory());
+    openHelpPage(QStringLiteral("Seven Farsi Or Persian.htm"));
+}
+
+void MainWindow::openHelpPage(const QString &name)
+{
+    const QString folder = platform::programDirectory();
+    // Without a browser the learner is told where the page is instead of seeing nothing happen.
+    if (openDocument(name, folder) == DocumentNotOpened) {
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         shelltexts::pageNotOpened(store::isolatedPath(QDir(folder).absoluteFilePath(name))));
+    }
 }
 
 void MainWindow::toggleReadAloud()
@@ -386,6 +398,11 @@ bool MainWindow::isChildOpen(Child child) const
 void MainWindow::activateChildWindow(QMdiSubWindow *frame)
 {
     m_mdiArea->setActiveSubWindow(frame);
+}
+
+void MainWindow::openTrainingPage(int topic, int page)
+{
+    trainingWindow()->showTopic(qint16(topic + 100), page);
 }
 
 void MainWindow::hideBackgroundPicture()

@@ -50,6 +50,7 @@ public:
     // Puts a child window into the client area, at its design size, and returns its sub-window.
     QMdiSubWindow *addChildWindow(QWidget *child) override;
     void activateChildWindow(QMdiSubWindow *frame) override;
+    void openTrainingPage(int topic, int page) override;
 
     // The questions and the exam: their state, random source and mode.
     exam::ExamSession &examSession() { return m_examSession; }
@@ -108,6 +109,7 @@ private:
     void startPendingMusic();
     void setMusicMenu(bool playing);
     void readAfterMove(QWidget *window);
+    void openHelpPage(const QString &name);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;

@@ -8,9 +8,7 @@ namespace shelltexts {
 inline QString musicSettingNotStored()
 {
     return QStringLiteral(
-               "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها "
-               "فقط‌خواندنی "
-               "باشد.") +
+               "تنظیم موسیقی ذخیره نشد؛ شاید پرونده‌ی داده‌ها فقط‌خواندنی باشد.") +
            u'\n' +
            QStringLiteral(
                "این تغییر تنها تا بستن برنامه برقرار می‌ماند.");
@@ -25,4 +23,14 @@ inline QString readAloudSettingNotStored()
     return QStringLiteral("تنظیم خواندن با صدا در پایگاه داده ذخیره نشد؛ فقط تا پایان همین اجرا برقرار "
                           "می‌ماند.");
 }
+// A help page that no program on the desktop could open.
+inline QString pageNotOpened(const QString &path)
+{
+    return QStringLiteral(
+               "برنامه‌ای برای باز کردن این صفحه پیدا نشد. می‌توانید آن را با یک مرورگر وب "
+               "باز "
+               "کنید؛ پرونده صفحه اینجاست:\n%1")
+        .arg(path);
+}
+
 } // namespace shelltexts

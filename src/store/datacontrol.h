@@ -74,6 +74,8 @@ public:
     void movePrevious();
     void moveNext();
     void moveLast();
+    // Makes the row at the 1-based position current (the first or last row beyond either end).
+    void moveToPosition(int position) { moveTo(position - 1); }
     // Navigation never leaves the rows: previous only from a position after the first, next only
     // from one before the last.
     void movePreviousWithinRows();

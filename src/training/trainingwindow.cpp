@@ -15,6 +15,7 @@
 #include "ui/roundedframe.h"
 #include "ui/texts.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAccessibleWidget>
 #include <QCheckBox>
@@ -24,7 +25,11 @@
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPushButton>
+#include <QTextBlock>
 #include <QTextEdit>
+#include <QTextFrame>
+#include <QTextLayout>
+#include <QtMath>
 
 Q_LOGGING_CATEGORY(lcTraining, "zelvar.training")
 
@@ -106,7 +111,7 @@ PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 
 bool PictureBox::load(const QString &path)
 {
-    m_picture = loadPicture(path, size());
+    m_picture = loadPicture(path, size(), devicePixelRatioF());
     update();
     return hasPicture();
 }
@@ -122,7 +127,7 @@ QRect PictureBox::pictureRect() const
     if (m_picture.isNull()) {
         return {};
     }
-    const QSize size = m_picture.size();
+    const QSize size = m_picture.deviceIndependentSize().toSize();
     return QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size);
 }
 
@@ -301,7 +306,7 @@ void TrainingWindow::load()
     m_host.hideBackgroundPicture();
 }
 
-void TrainingWindow::showTopic(qint16 topicCode)
+void TrainingWindow::showTopic(qint16 topicCode, int page)
 {
     m_tablohaMode = topicCode > 106;
     setWindowTitle(m_tablohaMode ? trainingtexts::signsCaption() : trainingtexts::lessonCaption());
@@ -319,6 +324,26 @@ void TrainingWindow::showTopic(qint16 topicCode)
     }
 
     m_chkNamayesheOnvaneTablo->setVisible(m_tablohaMode);
+    if (page > 0) {
+        moveToPage(page);
+    }
+}
+
+void TrainingWindow::moveToPage(int page)
+{
+    const QStringList columns = m_data->columns();
+    int column = -1;
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).compare(QLatin1String("page"), Qt::CaseInsensitive) == 0) {
+            column = i;
+        }
+    }
+    for (int row = 0; column >= 0 && row < m_data->recordCount(); ++row) {
+        if (m_data->valueAt(row, column).toInt() == page) {
+            m_data->moveToPosition(row + 1);
+            return;
+        }
+    }
 }
 
 void TrainingWindow::unload()
@@ -422,10 +447,21 @@ void TrainingWindow::applyModeLayout()
     m_txtMatn->setFont(font);
     setTextAlignment(m_txtMatn, m_tablohaMode ? Qt::AlignHCenter : Qt::AlignRight | Qt::AlignAbsolute);
     m_txtMatn->setFrameShape(m_tablohaMode ? QFrame::NoFrame : QFrame::Box);
+    // A sign's name is one large line in a low box, just under the sign: it stands on the box's
+    // bottom, clear of the picture above it.
+    QTextDocument *document = m_txtMatn->document();
+    document->setDocumentMargin(m_tablohaMode ? 0 : 4);
     if (!m_tablohaMode) {
         m_txtMatn->show();
     }
     placeControls();
+    if (m_tablohaMode) {
+        QTextFrameFormat format = document->rootFrame()->frameFormat();
+        format.setTopMargin(0);
+        document->rootFrame()->setFrameFormat(format);
+        format.setTopMargin(qMax(0.0, m_txtMatn->viewport()->height() - document->size().height()));
+        document->rootFrame()->setFrameFormat(format);
+    }
 }
 
 void TrainingWindow::applyTitleHidingRule()
@@ -491,4 +527,48 @@ bool TrainingWindow::onKeyDown(QKeyEvent *event)
         break;
     }
     return false;
+}
+
+bool TrainingWindow::pageFits(QString *problem) const
+{
+    QStringList problems;
+    const QRect client = rect();
+    if (m_lblOnvan->heightForWidth(m_lblOnvan->width()) > m_lblOnvan->height()) {
+        problems << QStringLiteral("title cut");
+    }
+    const QRect picture = m_picAmoozesh->isVisibleTo(this) && m_picAmoozesh->hasPicture()
+                              ? QRect(m_picAmoozesh->mapTo(this, m_picAmoozesh->pictureRect().topLeft()),
+                                      m_picAmoozesh->pictureRect().size())
+                              : QRect();
+    if (m_txtMatn->isVisibleTo(this)) {
+        const QWidget *viewport = m_txtMatn->viewport();
+        const QTextDocument *document = m_txtMatn->document();
+        if (document->size().height() > viewport->height()) {
+            problems << QStringLiteral("text cut (needs %1 px, has %2)")
+                            .arg(qCeil(document->size().height()))
+                            .arg(viewport->height());
+        }
+        if (!client.contains(m_txtMatn->geometry())) {
+            problems << QStringLiteral("text box reaches outside the window");
+        }
+        // Each line of the text where it is drawn, against the picture that lies on the text box.
+        for (QTextBlock block = document->begin(); block.isValid() && !picture.isEmpty();
+             block = block.next()) {
+            const QPointF blockOrigin = document->documentLayout()->blockBoundingRect(block).topLeft();
+            const QTextLayout *layout = block.layout();
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QRectF line = layout->lineAt(i).naturalTextRect().translated(blockOrigin);
+                const QRect onWindow(viewport->mapTo(this, line.topLeft().toPoint()), line.size().toSize());
+                if (onWindow.intersects(picture)) {
+                    problems << QStringLiteral("text under the picture");
+                    break;
+                }
+            }
+        }
+    }
+    if (problem) {
+        problems.removeDuplicates();
+        *problem = problems.join(QStringLiteral("; "));
+    }
+    return problems.isEmpty();
 }

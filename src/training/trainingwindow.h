@@ -101,8 +101,9 @@ public:
     QCheckBox *chkNamayesheOnvaneTablo() const { return m_chkNamayesheOnvaneTablo; }
 
     // Opens one topic: codes 101 to 106 are the lessons, 107 and above the sign catalogues (the
-    // topic's id in tblAmoozesh is the code less 100). The window comes to the front maximised.
-    void showTopic(qint16 topicCode);
+    // topic's id in tblAmoozesh is the code less 100). The window comes to the front maximised,
+    // on the page of that number when the topic has one, else on its first page.
+    void showTopic(qint16 topicCode, int page = 0);
 
     // Gives the focus back to the control that had it, or to the first one of the focus order.
     void takeFocus();
@@ -115,6 +116,9 @@ public:
     // A lesson page: its title, then its text. A sign page: the sign's name, or while the learner
     // hides the names to test themselves, only the page's title.
     QString readableText() const override;
+    // Whether the page on show is whole: its title inside its box, its text inside the text box,
+    // not under the picture and inside the window. Otherwise false and what is not.
+    bool pageFits(QString *problem = nullptr) const;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -132,6 +136,7 @@ private:
     void unload();
     void placeControls();
     void showPage();
+    void moveToPage(int page);
     void showPicture();
     // Screen readers name the picture by the page's title, or by the sign's name while it is shown.
     void nameControls();

@@ -30,4 +30,8 @@ public:
     virtual QMdiSubWindow *addChildWindow(QWidget *child) = 0;
     // Makes the frame the active child window.
     virtual void activateChildWindow(QMdiSubWindow *frame) = 0;
+
+    // Opens the training window on one page of a lesson or sign catalogue (topic 1 to 13 as in
+    // tblAmoozesh, the page by its number), as the training commands do.
+    virtual void openTrainingPage(int topic, int page) = 0;
 };

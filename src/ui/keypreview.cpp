@@ -72,6 +72,8 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         break;
     }
     case QEvent::ShortcutOverride:
+        // Every key from the keyboard is offered to the shortcuts first: a new key begins here.
+        m_lastEvent = nullptr;
         // Left unaccepted, the key goes to the window's shortcuts instead of the text box.
         if (isReadOnlyTextBox(watched)) {
             event->ignore();
@@ -80,13 +82,14 @@ bool KeyPreview::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::KeyPress: {
         // A key that the receiver ignores travels up to its parents, through this filter again:
-        // the window acts on it only where it first arrives.
+        // the window acts on it only where it first arrives. A travelling key reaches exactly the
+        // parent of the widget it reached last.
         QWidget *receiver = qobject_cast<QWidget *>(watched);
-        const bool travelling = event == m_lastEvent && m_lastReceiver && receiver &&
-                                receiver != m_lastReceiver && receiver->isAncestorOf(m_lastReceiver);
+        const bool travelling =
+            event == m_lastEvent && m_lastReached && receiver && receiver == m_lastReached->parentWidget();
+        m_lastEvent = event;
+        m_lastReached = receiver;
         if (!travelling) {
-            m_lastEvent = event;
-            m_lastReceiver = receiver;
             return m_handler(static_cast<QKeyEvent *>(event));
         }
         break;

@@ -34,6 +34,9 @@ private:
     void watch(QObject *object);
 
     Handler m_handler;
+    // The key press last seen and the widget it last reached on its way up. A new event may be
+    // created at the address of one that has finished, so an address alone never proves that a
+    // key is still travelling.
     const QEvent *m_lastEvent = nullptr;
-    QPointer<QWidget> m_lastReceiver;
+    QPointer<QWidget> m_lastReached;
 };

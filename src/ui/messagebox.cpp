@@ -19,9 +19,9 @@ MessageBox::DialogHandler &dialogHandler()
     return handler;
 }
 
-MessageBox::ConfirmHandler &confirmHandler()
+MessageBox::QuestionHandler &questionHandler()
 {
-    static MessageBox::ConfirmHandler handler;
+    static MessageBox::QuestionHandler handler;
     return handler;
 }
 } // namespace
@@ -40,21 +40,24 @@ void MessageBox::show(QWidget *parent, Icon icon, const QString &title, const QS
     box.exec();
 }
 
-bool MessageBox::confirm(QWidget *parent, const QString &title, const QString &text,
-                         const QString &acceptText, const QString &rejectText)
+bool MessageBox::confirm(QWidget *parent, const QString &title, const QString &text, const QString &proceed,
+                         const QString &keep)
 {
-    if (confirmHandler()) {
-        return confirmHandler()(text);
+    if (questionHandler()) {
+        return questionHandler()(title, text);
     }
-    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent);
+    if (messageHandler()) {
+        messageHandler()(Icon::Warning, title, text);
+        return false;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
     box.setLayoutDirection(Qt::RightToLeft);
-    QPushButton *accept = box.addButton(acceptText, QMessageBox::AcceptRole);
-    QPushButton *reject = box.addButton(rejectText, QMessageBox::RejectRole);
-    // The safe choice is the default: Enter or Esc keeps the program open.
-    box.setDefaultButton(reject);
-    box.setEscapeButton(reject);
+    QPushButton *proceedButton = box.addButton(proceed, QMessageBox::DestructiveRole);
+    QPushButton *keepButton = box.addButton(keep, QMessageBox::RejectRole);
+    box.setDefaultButton(keepButton);
+    box.setEscapeButton(keepButton);
     box.exec();
-    return box.clickedButton() == accept;
+    return box.clickedButton() == proceedButton;
 }
 
 int MessageBox::execDialog(QDialog *dialog)
@@ -70,14 +73,14 @@ void MessageBox::setMessageHandler(MessageHandler handler)
     messageHandler() = std::move(handler);
 }
 
-void MessageBox::setConfirmHandler(ConfirmHandler handler)
-{
-    confirmHandler() = std::move(handler);
-}
-
 void MessageBox::setDialogHandler(DialogHandler handler)
 {
     dialogHandler() = std::move(handler);
+}
+
+void MessageBox::setQuestionHandler(QuestionHandler handler)
+{
+    questionHandler() = std::move(handler);
 }
 
 QString MessageBox::programTitle()

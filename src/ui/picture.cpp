@@ -1,21 +1,23 @@
 #include "picture.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QSvgRenderer>
 
-QPixmap loadPicture(const QString &path, const QSize &box)
+#include <cmath>
+
+namespace {
+QPixmap drawPicture(const QString &path, const QSize &pixels)
 {
-    if (path.isEmpty() || !QFileInfo(path).isFile() || box.isEmpty()) {
-        return {};
-    }
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
         QSvgRenderer renderer(path);
         if (!renderer.isValid() || renderer.defaultSize().isEmpty()) {
             return {};
         }
-        const QSize size = renderer.defaultSize().scaled(box, Qt::KeepAspectRatio);
+        const QSize size = renderer.defaultSize().scaled(pixels, Qt::KeepAspectRatio);
         QPixmap pixmap(size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);
@@ -29,5 +31,33 @@ QPixmap loadPicture(const QString &path, const QSize &box)
     if (image.isNull()) {
         return {};
     }
-    return QPixmap::fromImage(image.scaled(box, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    return QPixmap::fromImage(image.scaled(pixels, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+} // namespace
+
+QPixmap loadPicture(const QString &path, const QSize &box, qreal devicePixelRatio)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isFile() || box.isEmpty()) {
+        return {};
+    }
+    const qreal ratio = devicePixelRatio > 0 ? devicePixelRatio : 1.0;
+    const QSize pixels(int(std::lround(box.width() * ratio)), int(std::lround(box.height() * ratio)));
+    // A file replaced by a content update is a new picture.
+    const QString key = QStringLiteral("zelvar-picture|%1|%2|%3x%4|%5")
+                            .arg(file.absoluteFilePath())
+                            .arg(file.lastModified().toMSecsSinceEpoch())
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ratio);
+    QPixmap pixmap;
+    if (!QPixmapCache::find(key, &pixmap)) {
+        pixmap = drawPicture(path, pixels);
+        if (pixmap.isNull()) {
+            return {};
+        }
+        pixmap.setDevicePixelRatio(ratio);
+        QPixmapCache::insert(key, pixmap);
+    }
+    return pixmap;
 }
