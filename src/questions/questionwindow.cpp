@@ -295,6 +295,37 @@ void QuestionWindow::startPractice(const QString &topicTitle, const QString &top
     }
 }
 
+void QuestionWindow::startPracticeOf(const QString &topicTitle, const QVector<int> &ids)
+{
+    showInFrame();
+    const bool bound = m_session.startPracticeOf(topicTitle, ids, *this);
+    whitenBoxes();
+    render();
+    if (!bound) {
+        tell(questiontexts::practiceSetNotRead());
+    }
+}
+
+bool QuestionWindow::reviewExam(const store::ExamRecord &record)
+{
+    const exam::ReviewStart start = m_session.reviewExam(record, *this);
+    render();
+    switch (start.failure) {
+    case exam::ReviewStart::Failure::None:
+        break;
+    case exam::ReviewStart::Failure::NotRead:
+        tell(questiontexts::storedExamNotRead());
+        return false;
+    case exam::ReviewStart::Failure::QuestionsRemoved:
+        tell(questiontexts::storedExamQuestionsRemoved());
+        return false;
+    }
+    showInFrame();
+    m_adodcSoalat->moveFirst();
+    button(Button::Back)->setFocus();
+    return true;
+}
+
 bool QuestionWindow::startExam()
 {
     const exam::ExamStart start = m_session.startExam(*this);
@@ -394,6 +425,7 @@ void QuestionWindow::placeControls()
 void QuestionWindow::setBoxColor(int i, BoxColor color)
 {
     m_boxColors[i] = color;
+    m_box[i]->clear();
     const char *css = color == BoxColor::White ? "#FFFFFF" : color == BoxColor::Black ? "#000000" : "#008000";
     m_box[i]->setStyleSheet(
         QStringLiteral("background-color: %1; border: 1px solid #404040;").arg(QLatin1String(css)));
@@ -450,6 +482,26 @@ void QuestionWindow::markChoice(int index)
     whitenBoxes();
     setBoxColor(index, BoxColor::Black);
     m_session.mark(questionNumber(), index + 1);
+    showPracticeFeedback(index);
+}
+
+void QuestionWindow::showPracticeFeedback(int index)
+{
+    if (!m_session.view().practiceFeedback) {
+        return;
+    }
+    const int right = m_session.displayedRightChoice(m_adodcSoalat->value(QStringLiteral("G_Sahih")));
+    if (right == 0) {
+        return;
+    }
+    if (right - 1 == index) {
+        m_box[index]->setAlignment(Qt::AlignCenter);
+        m_box[index]->setStyleSheet(m_box[index]->styleSheet() +
+                                    QStringLiteral("color: #FFFFFF; font-weight: bold;"));
+        m_box[index]->setText(questiontexts::rightMarkTick());
+    } else {
+        setBoxColor(right - 1, BoxColor::Green);
+    }
 }
 
 void QuestionWindow::showCorrectAnswer()
@@ -458,6 +510,7 @@ void QuestionWindow::showCorrectAnswer()
     if (position != 0) {
         setBoxColor(position - 1, BoxColor::Green);
     }
+    m_session.answerShown(questionNumber());
 }
 
 void QuestionWindow::gradeExam()

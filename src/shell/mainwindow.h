@@ -72,6 +72,12 @@ public:
     void toggleMusic();
     void pauseMusic();
     void resumeMusic();
+    // The mistakes drill: the questions the learner last got wrong, oldest mistake first.
+    void openMistakeDrill();
+    // The progress window; an exam chosen there opens for review in the question window.
+    void showProgress();
+    // After mnuBazkhordTamrin has turned its check mark over: practice feedback follows it.
+    void togglePracticeFeedback();
     void showUsageGuide();
     void openXpPage();
     void openSevenPage();
@@ -85,6 +91,8 @@ protected:
 private:
     void createClientArea();
     void createMenus();
+    // A write of the learner's record that fails is told once per run.
+    void watchTheRecord();
     QAction *addCommand(QMenu *menu, const Command &command);
     // The music player's start-up step.
     void switchMusic(bool on);
@@ -110,6 +118,7 @@ private:
     QAction *m_musicAction = nullptr;
     QAction *m_pauseAction = nullptr;
     QAction *m_resumeAction = nullptr;
+    QAction *m_practiceFeedbackAction = nullptr;
     bool m_questionsOpen = false;
     bool m_trainingOpen = false;
     exam::ExamSession m_examSession;
@@ -120,4 +129,5 @@ private:
     bool m_musicWaitsForFirstPaint = false;
     bool m_musicSettingNotStoredShown = false;
     bool m_clockSettingNotStoredShown = false;
+    bool m_practiceFeedbackNotStoredShown = false;
 };

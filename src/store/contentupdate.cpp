@@ -2,6 +2,7 @@
 
 #include "contentinstall.h"
 #include "paths.h"
+#include "record.h"
 #include "schema.h"
 #include "storelog.h"
 #include "tables.h"
@@ -57,6 +58,7 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
     bool isOpen() const { return m_open; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
     bool exec(const QString &statement, QString *error) const
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
@@ -107,33 +109,61 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
             QStringLiteral("delete from main.%1").arg(name),
             QStringLiteral("insert into main.%1 (%2) select %2 from learner.%1%3").arg(name, columns, order)};
     };
-    const QStringList statements =
+    // The learner's record tables exist only once something was recorded.
+    const UpdateConnection learnerFile(learner, true);
+    QVector<const tables::Table *> recordTables;
+    for (const tables::Table *table : tables::learnerRecord()) {
+        const QVariant found = learnerFile.value(
+            QStringLiteral("select count(*) from sqlite_master where type = 'table' and name = '%1'")
+                .arg(QLatin1String(table->name)));
+        if (found.toInt() > 0) {
+            recordTables.append(table);
+        }
+    }
+    QStringList statements =
         QStringList{QStringLiteral("attach database '%1' as learner").arg(quoted), QStringLiteral("begin")} +
         carryOver(tables::settings(), QString()) +
-        carryOver(tables::examResults(), QStringLiteral(" order by ID")) +
-        QStringList{QStringLiteral("commit"), QStringLiteral("detach database learner")};
+        carryOver(tables::examResults(), QStringLiteral(" order by ID"));
+    for (const tables::Table *table : std::as_const(recordTables)) {
+        statements.append(table->createIfMissingStatement());
+        statements +=
+            carryOver(*table, QStringLiteral(" order by %1").arg(QLatin1String(table->columns.first().name)));
+    }
+    statements += QStringList{QStringLiteral("commit"), QStringLiteral("detach database learner")};
     for (const QString &statement : statements) {
         if (!merged.exec(statement, error)) {
             return false;
         }
     }
-    // The numbering of new results goes on from the learner's own highest ID, even past deleted
-    // rows.
-    const qint64 learnerSequence =
-        UpdateConnection(learner, true)
-            .value(QStringLiteral("select seq from sqlite_sequence where name = 'tblNatayejeAzmoonha'"))
-            .toLongLong();
-    const qint64 highestId =
-        merged.value(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toLongLong();
-    const QStringList sequence = {
-        QStringLiteral("delete from sqlite_sequence where name = 'tblNatayejeAzmoonha'"),
-        QStringLiteral("insert into sqlite_sequence (name, seq) values ('tblNatayejeAzmoonha', %1)")
-            .arg(qMax(learnerSequence, highestId)),
-    };
-    for (const QString &statement : sequence) {
-        if (!merged.exec(statement, error)) {
-            return false;
+    // The numbering of new rows goes on from the learner's own highest ID, even past deleted rows.
+    QStringList numbered{QLatin1String(tables::examResults().name)};
+    for (const tables::Table *table : std::as_const(recordTables)) {
+        if (QLatin1String(table->columns.first().type).contains(QLatin1String("autoincrement"))) {
+            numbered.append(QLatin1String(table->name));
         }
+    }
+    for (const QString &name : std::as_const(numbered)) {
+        const qint64 learnerSequence =
+            learnerFile.value(QStringLiteral("select seq from sqlite_sequence where name = '%1'").arg(name))
+                .toLongLong();
+        const qint64 highestId =
+            merged.value(QStringLiteral("select max(ID) from %1").arg(name)).toLongLong();
+        const QStringList sequence = {
+            QStringLiteral("delete from sqlite_sequence where name = '%1'").arg(name),
+            QStringLiteral("insert into sqlite_sequence (name, seq) values ('%1', %2)")
+                .arg(name)
+                .arg(qMax(learnerSequence, highestId)),
+        };
+        for (const QString &statement : sequence) {
+            if (!merged.exec(statement, error)) {
+                return false;
+            }
+        }
+    }
+    // Answers to questions this content no longer holds stay, set apart.
+    QSqlDatabase mergedDatabase = merged.database();
+    if (!markOrphanedAnswers(mergedDatabase, error)) {
+        return false;
     }
     return true;
 }

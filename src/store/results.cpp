@@ -1,5 +1,6 @@
 #include "results.h"
 
+#include "connection.h"
 #include "paths.h"
 #include "recordset.h"
 #include "storelog.h"
@@ -8,6 +9,9 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVector>
 
 namespace store {
@@ -89,6 +93,37 @@ bool insert(const ResultRow &row, QString *error)
     }
     return true;
 }
+// The row and its companion in one transaction; false, leaving neither, when either fails.
+bool insertWith(const ResultRow &row, const ResultCompanion &companion, QString *error,
+                QString *companionError)
+{
+    auto connection = Connection::open(connectionString(), error);
+    if (!connection) {
+        return false;
+    }
+    QSqlDatabase db = connection->database();
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery insert(db);
+    if (!insert.exec(row.insertStatement())) {
+        *error = insert.lastError().text();
+        db.rollback();
+        return false;
+    }
+    if (!companion(db, insert.lastInsertId().toLongLong(), companionError)) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        *companionError = *error;
+        db.rollback();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool ResultRow::isWellFormed() const
@@ -144,6 +179,20 @@ bool storeResult(const ResultRow &row, QString *error)
         qCWarning(lcStore) << "result kept in memory only; cannot write" << pendingFilePath();
     }
     return false;
+}
+
+bool storeResultWith(const ResultRow &row, const ResultCompanion &companion, QString *error,
+                     QString *companionError)
+{
+    if (row.isWellFormed() && flushPendingResults(error) &&
+        insertWith(row, companion, error, companionError)) {
+        return true;
+    }
+    if (companionError->isEmpty()) {
+        *companionError = QStringLiteral("the result was not written now");
+    }
+    qCWarning(lcStore) << "the result's companion was not written:" << *companionError;
+    return storeResult(row, error);
 }
 
 int pendingResultCount()

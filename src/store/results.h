@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
+
 namespace store {
 
 // One graded exam as the results table stores it.
@@ -23,6 +27,16 @@ struct ResultRow
 // before the next row or at the next start, exactly once. Rows kept from before are written
 // first, in order. Returns false with the reason when the row could not be written now.
 bool storeResult(const ResultRow &row, QString *error);
+
+// What is written with a result row, in the row's own transaction, given the row's new ID (the
+// exam's record). False, with the reason, when it cannot be written.
+using ResultCompanion = std::function<bool(QSqlDatabase &db, qint64 resultId, QString *error)>;
+
+// As storeResult(), and the companion with the row in one transaction when the row is written
+// now. A companion that fails never costs the row: it is then stored alone and companionError
+// says why (also when the row is kept for later, which keeps no companion).
+bool storeResultWith(const ResultRow &row, const ResultCompanion &companion, QString *error,
+                     QString *companionError);
 
 // Writes the rows kept from before; true when none remain.
 bool flushPendingResults(QString *error);
