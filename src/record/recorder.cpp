@@ -36,17 +36,39 @@ void Recorder::record(const store::AnswerRow &answer)
     if (!m_thread) {
         startWriter();
     }
-    const QString connection = store::connectionString();
-    QMetaObject::invokeMethod(
-        m_writer.get(),
-        [this, connection, answer] {
-            QString error;
-            if (!store::recordAnswer(connection, answer, &error)) {
-                QMetaObject::invokeMethod(
-                    this, [this, error] { reportFailure(error); }, Qt::QueuedConnection);
-            }
-        },
-        Qt::QueuedConnection);
+    QMutexLocker lock(&m_mutex);
+    m_queue.append({store::connectionString(), answer});
+    if (!m_flushPosted) {
+        m_flushPosted = true;
+        QMetaObject::invokeMethod(
+            m_writer.get(), [this] { writeQueued(); }, Qt::QueuedConnection);
+    }
+}
+
+void Recorder::writeQueued()
+{
+    QVector<Queued> queued;
+    {
+        QMutexLocker lock(&m_mutex);
+        queued.swap(m_queue);
+        m_flushPosted = false;
+    }
+    for (qsizetype first = 0; first < queued.size();) {
+        QVector<store::AnswerRow> run;
+        qsizetype next = first;
+        while (next < queued.size() &&
+               queued.at(next).connectionString == queued.at(first).connectionString) {
+            run.append(queued.at(next).answer);
+            ++next;
+        }
+        QString error;
+        if (!store::recordAnswers(queued.at(first).connectionString, run, &error)) {
+            const int count = int(run.size());
+            QMetaObject::invokeMethod(
+                this, [this, count, error] { reportFailures(count, error); }, Qt::QueuedConnection);
+        }
+        first = next;
+    }
 }
 
 void Recorder::waitForWrites()
@@ -64,7 +86,12 @@ void Recorder::setFailureHandler(std::function<void(const QString &)> handler)
 
 void Recorder::reportFailure(const QString &error)
 {
-    ++m_failedWrites;
+    reportFailures(1, error);
+}
+
+void Recorder::reportFailures(int count, const QString &error)
+{
+    m_failedWrites += count;
     qCWarning(lcRecord) << "the learner's record was not written:" << error;
     if (!m_failureReported && m_failureHandler) {
         m_failureReported = true;

@@ -90,7 +90,7 @@ std::unique_ptr<Connection> openLearnerDatabase(QString *error)
 }
 } // namespace
 
-bool recordAnswer(const QString &connectionString, const AnswerRow &answer, QString *error)
+bool recordAnswers(const QString &connectionString, const QVector<AnswerRow> &answers, QString *error)
 {
     auto connection = Connection::open(connectionString, error);
     if (!connection) {
@@ -102,18 +102,25 @@ bool recordAnswer(const QString &connectionString, const AnswerRow &answer, QStr
         return false;
     }
     const tables::Table &table = tables::answers();
+    bool written = ensureTable(db, table, error);
     QSqlQuery insert(db);
-    const bool written =
-        ensureTable(db, table, error) &&
-        insert.prepare(table.insertStatement(table.columnNames().mid(1, 5))) && [&] {
-            insert.addBindValue(answer.questionId);
-            insert.addBindValue(answer.outcome == AnswerOutcome::Shown ? QVariant()
-                                                                       : QVariant(answer.storedChoice));
-            insert.addBindValue(int(answer.outcome));
-            insert.addBindValue(answer.inExam ? 1 : 0);
-            insert.addBindValue(utcText(answer.time));
-            return runPrepared(insert, error);
-        }();
+    if (written && !insert.prepare(table.insertStatement(table.columnNames().mid(1, 5)))) {
+        *error = insert.lastError().text();
+        written = false;
+    }
+    for (const AnswerRow &answer : answers) {
+        if (!written) {
+            break;
+        }
+        insert.addBindValue(answer.questionId);
+        insert.addBindValue(answer.outcome == AnswerOutcome::Shown ? QVariant()
+                                                                   : QVariant(answer.storedChoice));
+        insert.addBindValue(int(answer.outcome));
+        insert.addBindValue(answer.inExam ? 1 : 0);
+        insert.addBindValue(utcText(answer.time));
+        written = runPrepared(insert, error);
+    }
+    insert.finish();
     if (written && db.commit()) {
         return true;
     }

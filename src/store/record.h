@@ -30,9 +30,13 @@ struct AnswerRow
     QDateTime time; // UTC
 };
 
-// Appends one answer in a transaction of its own, on a connection of its own: callable from any
-// one thread at a time. False, with the reason, when the database did not take it.
-bool recordAnswer(const QString &connectionString, const AnswerRow &answer, QString *error);
+// Appends answers, in order, in one transaction on a connection of its own: callable from any one
+// thread at a time. All or none: false, with the reason, when the database did not take them.
+bool recordAnswers(const QString &connectionString, const QVector<AnswerRow> &answers, QString *error);
+inline bool recordAnswer(const QString &connectionString, const AnswerRow &answer, QString *error)
+{
+    return recordAnswers(connectionString, {answer}, error);
+}
 
 // The answers to questions still in the bank, oldest first.
 bool readAnswerHistory(QVector<AnswerRow> *rows, QString *error);
