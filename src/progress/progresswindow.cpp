@@ -5,6 +5,7 @@
 #include "ui/messagebox.h"
 #include "ui/palette.h"
 
+#include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
 #include <QGridLayout>
@@ -16,7 +17,6 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 Q_LOGGING_CATEGORY(lcProgress, "zelvar.progress")
 
@@ -29,6 +29,22 @@ constexpr int RecordedRole = Qt::UserRole + 1; // the exam has a record to revie
 QString number(qint64 value)
 {
     return record::persianDigits(QString::number(value));
+}
+
+// An axis from first to last labelled with whole numbers, at most about ten of them.
+QCategoryAxis *numberAxis(QObject *parent, int first, int last)
+{
+    auto *axis = new QCategoryAxis(parent);
+    axis->setRange(first, last);
+    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    axis->setStartValue(first);
+    const int step = qMax(1, (last - first + 9) / 10);
+    for (int value = first; value <= last; value += step) {
+        axis->append(number(value), value);
+    }
+    axis->setLabelsFont(fonts::make("Tahoma", 8));
+    axis->setTitleFont(fonts::make("Tahoma", 9));
+    return axis;
 }
 } // namespace
 
@@ -92,7 +108,7 @@ ProgressWindow::ProgressWindow(const record::Progress &progress, QWidget *parent
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     layout->addWidget(m_close, 3, 0, 1, 2, Qt::AlignHCenter);
     layout->setRowStretch(2, 1);
-    resize(960, 700);
+    resize(1000, 750);
 }
 
 QLabel *ProgressWindow::makeHeading(const QString &text)
@@ -112,6 +128,7 @@ QWidget *ProgressWindow::createTopics()
     box->setObjectName(QStringLiteral("Mozooha"));
     auto *grid = new QGridLayout(box);
     grid->setContentsMargins(0, 0, 0, 0);
+    grid->setVerticalSpacing(1);
     auto *heading = new QLabel(progresstexts::topicsHeading(), box);
     heading->setFont(fonts::make("Tahoma", 10, true));
     grid->addWidget(heading, 0, 0, 1, 3);
@@ -143,9 +160,8 @@ QWidget *ProgressWindow::createChart()
     auto *chart = new QChart;
     chart->setTitle(progresstexts::chartTitle());
     chart->setTitleFont(fonts::make("Tahoma", 10, true));
-    chart->setLocalizeNumbers(true);
-    chart->setLocale(QLocale(QLocale::Persian, QLocale::Iran));
-    chart->legend()->setAlignment(Qt::AlignBottom);
+    chart->legend()->setAlignment(Qt::AlignTop);
+    chart->setMargins(QMargins(6, 2, 6, 2));
     chart->legend()->setFont(fonts::make("Tahoma", 9));
     chart->setBackgroundRoundness(4);
 
@@ -167,19 +183,12 @@ QWidget *ProgressWindow::createChart()
     chart->addSeries(passLine);
     chart->addSeries(errors);
 
-    auto *xAxis = new QValueAxis(chart);
-    xAxis->setRange(1, count);
-    xAxis->setLabelFormat(QStringLiteral("%d"));
-    xAxis->setTickCount(qMin(count, 11));
+    // Category axes, so that the numbers along them are written in Persian digits.
+    const int top = qMax(6, highest + 1);
+    QCategoryAxis *xAxis = numberAxis(chart, 1, count);
     xAxis->setTitleText(progresstexts::examAxis());
-    auto *yAxis = new QValueAxis(chart);
-    yAxis->setRange(0, qMax(6, highest + 1));
-    yAxis->setLabelFormat(QStringLiteral("%d"));
+    QCategoryAxis *yAxis = numberAxis(chart, 0, top);
     yAxis->setTitleText(progresstexts::errorsAxis());
-    for (QValueAxis *axis : {xAxis, yAxis}) {
-        axis->setLabelsFont(fonts::make("Tahoma", 8));
-        axis->setTitleFont(fonts::make("Tahoma", 9));
-    }
     chart->addAxis(xAxis, Qt::AlignBottom);
     chart->addAxis(yAxis, Qt::AlignLeft);
     for (QLineSeries *series : {errors, passLine}) {
@@ -189,7 +198,7 @@ QWidget *ProgressWindow::createChart()
     m_chartView = new QChartView(chart, this);
     m_chartView->setObjectName(QStringLiteral("NemoodarAzmoonha"));
     m_chartView->setRenderHint(QPainter::Antialiasing);
-    m_chartView->setMinimumHeight(230);
+    m_chartView->setMinimumHeight(300);
     // The chart's axes read left to right, whatever the window's direction.
     m_chartView->setLayoutDirection(Qt::LeftToRight);
     return m_chartView;
@@ -227,6 +236,7 @@ QWidget *ProgressWindow::createExamList()
     m_examList->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_examList->setSelectionMode(QAbstractItemView::SingleSelection);
     m_examList->verticalHeader()->hide();
+    m_examList->horizontalHeader()->setMinimumSectionSize(52);
     m_examList->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
     m_examList->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
     m_examList->setStyleSheet(

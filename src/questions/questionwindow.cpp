@@ -497,7 +497,7 @@ void QuestionWindow::showPracticeFeedback(int index)
     if (right - 1 == index) {
         m_box[index]->setAlignment(Qt::AlignCenter);
         m_box[index]->setStyleSheet(m_box[index]->styleSheet() +
-                                    QStringLiteral("color: #FFFFFF; font-weight: bold;"));
+                                    QStringLiteral("color: #FFFFFF; font-weight: bold; font-size: 18pt;"));
         m_box[index]->setText(questiontexts::rightMarkTick());
     } else {
         setBoxColor(right - 1, BoxColor::Green);
