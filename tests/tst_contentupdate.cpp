@@ -2,9 +2,12 @@
 
 #include "contentdb.h"
 #include "platform/systemdirectory.h"
+#include "record/learnerrecord.h"
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "store/contentupdate.h"
+#include "store/paths.h"
+#include "store/record.h"
 #include "store/results.h"
 #include "store/schema.h"
 #include "ui/messagebox.h"
@@ -28,6 +31,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void olderDatabaseIsUpdatedKeepingSettingsAndResults();
+    void learnersRecordIsKeptAndRemovedQuestionsOrphaned();
     void equalOrNewerVersionIsLeftUntouched_data();
     void equalOrNewerVersionIsLeftUntouched();
     void interruptedUpdateLeavesTheOldDatabase_data();
@@ -182,6 +186,74 @@ void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
             "insert into tblNatayejeAzmoonha (zamaneetmam,dorost,nadorost,bijavab,natije) values ('01 : 00', 30, 0, 0, 'قبول')")});
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblNatayejeAzmoonha")),
              QStringLiteral("4"));
+}
+
+void TestContentUpdate::learnersRecordIsKeptAndRemovedQuestionsOrphaned()
+{
+    Fixture learner;
+    makeLearner(learner);
+    // Question 7 is the learner's, gone from the delivered content; answer 3 was deleted.
+    learner.addQuestion(7, QStringLiteral("Bar"), 2);
+    for (const int id : {1, 7, 1, 7}) {
+        store::AnswerRow answer;
+        answer.questionId = id;
+        answer.storedChoice = 3;
+        answer.outcome = store::AnswerOutcome::Wrong;
+        answer.time = QDateTime(QDate(2026, 1, 2), QTime(3, 4), Qt::UTC);
+        QString error;
+        QVERIFY2(store::recordAnswer(store::connectionString(), answer, &error), qPrintable(error));
+    }
+    store::ExamRecord record;
+    record.resultId = 2;
+    record.graded = QDateTime(QDate(2026, 1, 2), QTime(3, 5), Qt::UTC);
+    record.order = {0, 2, 1, 4, 3};
+    for (int k = 1; k <= 30; ++k) {
+        record.ids.append(k == 1 ? 7 : k);
+        record.marks.append(quint8(k % 5));
+        record.key.append(quint8(k % 4 + 1));
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("record-test"));
+        db.setDatabaseName(learner.databasePath());
+        QVERIFY(db.open());
+        QString error;
+        QVERIFY2(store::writeExamRecord(db, record, &error), qPrintable(error));
+        QVERIFY(store::storePreference(QStringLiteral("BazkhordTamrin"), 0, &error));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("record-test"));
+    run(learner.databasePath(), {QStringLiteral("delete from tblPasokhha where ID = 4")});
+    const QString answers =
+        QStringLiteral("select ID, SoalID, Gozine, Natije, Azmoon, Zaman from tblPasokhha order by ID");
+    const QString records = QStringLiteral("select * from tblKarnameAzmoonha");
+    const QString answersBefore = dump(learner.databasePath(), answers);
+    const QString recordsBefore = dump(learner.databasePath(), records);
+    deliver(2);
+
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(dump(learner.databasePath(), answers), answersBefore);
+    QCOMPARE(dump(learner.databasePath(), records), recordsBefore);
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select * from tblTarjihat")),
+             QStringLiteral("BazkhordTamrin|0"));
+    // The removed question's answers stay, set apart; they no longer count in the drill.
+    QCOMPARE(
+        dump(learner.databasePath(), QStringLiteral("select SoalID, Yatim from tblPasokhha order by ID")),
+        QStringLiteral("1|0\n7|1\n1|0"));
+    QVector<int> drill;
+    QString error;
+    QVERIFY(record::readMistakeDrill(&drill, &error));
+    QCOMPARE(drill, QVector<int>{1});
+    // New answers are numbered after the learner's own, past the deleted one.
+    store::AnswerRow next;
+    next.questionId = 2;
+    next.outcome = store::AnswerOutcome::Right;
+    next.storedChoice = 3;
+    next.time = QDateTime::currentDateTimeUtc();
+    QVERIFY(store::recordAnswer(store::connectionString(), next, &error));
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblPasokhha")),
+             QStringLiteral("5"));
 }
 
 void TestContentUpdate::equalOrNewerVersionIsLeftUntouched_data()
@@ -435,29 +507,28 @@ void TestContentUpdate::resultIdsSurviveAnUpdate()
 
 void TestContentUpdate::learnersOwnTablesGoOverWhole()
 {
-    // A table of the learner's own that the delivered content knows nothing of (an answer
-    // record, say) keeps its rows, its numbering and its index; a delivered table is never taken
+    // A table of the learner's own that the delivered content knows nothing of (notes, say) keeps its rows, its numbering and its index; a delivered table is never taken
     // from the learner.
     Fixture learner;
     makeLearner(learner);
     learner.exec(
         {QStringLiteral(
-             "create table tblPasokhha (ID integer primary key autoincrement, SoalID integer, Dorost integer)"),
-         QStringLiteral("create index idxPasokhhaSoal on tblPasokhha (SoalID)"),
-         QStringLiteral("insert into tblPasokhha (SoalID, Dorost) values (1, -1), (1, 0), (2, 0)"),
-         QStringLiteral("delete from tblPasokhha where ID = 3")});
+             "create table tblYaddashtha (ID integer primary key autoincrement, SoalID integer, Dorost integer)"),
+         QStringLiteral("create index idxYaddashthaSoal on tblYaddashtha (SoalID)"),
+         QStringLiteral("insert into tblYaddashtha (SoalID, Dorost) values (1, -1), (1, 0), (2, 0)"),
+         QStringLiteral("delete from tblYaddashtha where ID = 3")});
     deliver(2);
     QCOMPARE(
         store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
         Outcome::Updated);
     QCOMPARE(dump(learner.databasePath(),
-                  QStringLiteral("select group_concat(ID||':'||SoalID||':'||Dorost, ' ') from tblPasokhha")),
+                  QStringLiteral("select group_concat(ID||':'||SoalID||':'||Dorost, ' ') from tblYaddashtha")),
              QStringLiteral("1:1:-1 2:1:0"));
     QCOMPARE(dump(learner.databasePath(),
-                  QStringLiteral("select count(*) from sqlite_master where name = 'idxPasokhhaSoal'")),
+                  QStringLiteral("select count(*) from sqlite_master where name = 'idxYaddashthaSoal'")),
              QStringLiteral("1"));
     QCOMPARE(dump(learner.databasePath(),
-                  QStringLiteral("select seq from sqlite_sequence where name = 'tblPasokhha'")),
+                  QStringLiteral("select seq from sqlite_sequence where name = 'tblYaddashtha'")),
              QStringLiteral("3"));
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select count(*) from tblsoalat")),
              QStringLiteral("2"));

@@ -195,6 +195,8 @@ void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
 
 void TestQuestionWindow::marksSurviveMovesAndTheGreenAnswerDoesNot()
 {
+    // The marks as they are without the learner's practice feedback (tst_record covers it on).
+    m_main->examSession().setPracticeFeedback(false);
     m_fixture->addQuestionRange(165, 167, QStringLiteral("Aberin"));
     QuestionWindow *window = openTopic("Aberin");
     const auto order = m_main->examSession().state().choiceOrder;

@@ -2,6 +2,7 @@
 
 #include "azmoon.h"
 #include "examstate.h"
+#include "record/recorder.h"
 
 #include <QString>
 #include <QVector>
@@ -34,6 +35,8 @@ struct ViewState
     QString verdict;
     bool clockRunning = false;
     bool clockShown = false;
+    // In practice, a mark shows at once whether it was right.
+    bool practiceFeedback = false;
 };
 
 // Where a question set is shown: the question window binds its data control to the statement.
@@ -74,6 +77,19 @@ struct GradeResult
     QVector<int> errorQuestions; // the questions (1 to 30) counted as errors, wrong or unanswered
 };
 
+struct ReviewStart
+{
+    enum class Failure
+    {
+        None,
+        NotRead,         // the exam's questions could not be read
+        QuestionsRemoved // a content update has removed some of its questions
+    };
+    Failure failure = Failure::None;
+
+    bool started() const { return failure == Failure::None; }
+};
+
 struct ClockTick
 {
     QString caption;       // remaining minutes : seconds
@@ -103,6 +119,14 @@ public:
     // set on show stays, to be reviewed like a practice set.
     ExamStart startExam(QuestionSet &set);
 
+    // A practice set of the given questions, in the given order (the mistakes drill). Ids the bank
+    // no longer holds are left out.
+    bool startPracticeOf(const QString &topicTitle, const QVector<int> &ids, QuestionSet &set);
+
+    // Shows a stored exam again, graded: its questions in its choice order, its marks, its key and
+    // its verdict. When it cannot be shown the set on show stays as it was.
+    ReviewStart reviewExam(const store::ExamRecord &record, QuestionSet &set);
+
     // Grades the running exam and stores its result row (kept for later when the database does
     // not take it now). Does nothing in any other mode.
     GradeResult grade();
@@ -121,6 +145,15 @@ public:
     int markOf(int question) const { return m_state.pasokhha.value(question); }
     // A running exam in which the learner has marked at least one question: closing it loses work.
     bool runningExamHasMarks() const;
+    // The learner asked for the right answer of a question: recorded in practice as seen.
+    void answerShown(int question);
+    // Whether a mark in practice shows at once whether it was right (on unless turned off).
+    void setPracticeFeedback(bool on) { m_practiceFeedback = on; }
+    bool practiceFeedbackSetting() const { return m_practiceFeedback; }
+    // Where every mark is written; its failures are told through it.
+    record::Recorder &recorder() { return m_recorder; }
+    // The question id of a question of the set on show, or 0 when it is not known.
+    int questionId(int question) const;
     // The display position (1 to 4) of a question's right choice from its stored G_Sahih, or 0.
     int displayedRightChoice(const QVariant &storedRight) const;
 
@@ -130,6 +163,18 @@ public:
 
 private:
     ExamStart examNotStarted(Mode previous, ExamStart::Failure failure, int emptyBand = 0);
+    void resetForPractice(const QString &topicTitle);
+    // Learns the id and stored right choice of each question of the bound set, for the record.
+    void learnSetQuestions(const QVector<int> &ids, const QuestionSet &set);
+    void learnSetQuestions(const QString &whereClause, const QuestionSet &set);
+    void recordMark(int question, int choice);
+    store::ExamRecord examRecord() const;
+
+    struct SetQuestion
+    {
+        int id = 0;
+        int storedRight = 0; // G_Sahih as stored, 1 to 4, else 0
+    };
 
     ExamState m_state;
     azmoon::RandomSource m_random;
@@ -140,6 +185,10 @@ private:
     bool m_timeIsUp = false;
     bool m_clockSetting = true;
     bool m_clockLabelShown = false;
+    bool m_practiceFeedback = true;
+    QVector<SetQuestion> m_setQuestions; // by question number; element 0 unused
+    QSet<int> m_shownRecorded;           // questions of the set whose shown answer is recorded
+    record::Recorder m_recorder;
 };
 
 } // namespace exam

@@ -67,6 +67,21 @@ inline QString emptyBand(int band, int firstId, int lastId)
         .arg(firstId)
         .arg(lastId);
 }
+// Whole sentences, one line each, as the formatter cannot measure Persian text.
+// clang-format off
+inline QString storedExamNotRead()
+{
+    return QStringLiteral("سؤال‌های این آزمون از پایگاه داده خوانده نشد.");
+}
+inline QString storedExamQuestionsRemoved()
+{
+    return QStringLiteral("برخی از سؤال‌های این آزمون در به‌روزرسانی محتوا حذف شده‌اند؛ مرور آن ممکن نیست.");
+}
+// clang-format on
+inline QString rightMarkTick()
+{
+    return QStringLiteral("✓");
+}
 inline QString timeIsUp()
 {
     return QStringLiteral("زمان 15 دقيقه اي آزمون به پايان رسد");

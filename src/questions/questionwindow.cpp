@@ -442,6 +442,37 @@ void QuestionWindow::startPractice(const QString &topicTitle, const QString &top
     }
 }
 
+void QuestionWindow::startPracticeOf(const QString &topicTitle, const QVector<int> &ids)
+{
+    showInFrame();
+    const bool bound = m_session.startPracticeOf(topicTitle, ids, *this);
+    whitenBoxes();
+    render();
+    if (!bound) {
+        tell(questiontexts::practiceSetNotRead());
+    }
+}
+
+bool QuestionWindow::reviewExam(const store::ExamRecord &record)
+{
+    const exam::ReviewStart start = m_session.reviewExam(record, *this);
+    render();
+    switch (start.failure) {
+    case exam::ReviewStart::Failure::None:
+        break;
+    case exam::ReviewStart::Failure::NotRead:
+        tell(questiontexts::storedExamNotRead());
+        return false;
+    case exam::ReviewStart::Failure::QuestionsRemoved:
+        tell(questiontexts::storedExamQuestionsRemoved());
+        return false;
+    }
+    showInFrame();
+    m_adodcSoalat->moveFirst();
+    button(Button::Back)->setFocus();
+    return true;
+}
+
 bool QuestionWindow::startExam()
 {
     if (!mayAbandonExam()) {
@@ -592,6 +623,7 @@ void QuestionWindow::setBoxColor(int i, BoxColor color)
 {
     m_boxColors[i] = color;
     // Palette colours: a style sheet would be parsed again at every mark.
+    m_box[i]->clear();
     QPalette colours = m_box[i]->palette();
     colours.setColor(QPalette::Window, color == BoxColor::White   ? QColor(Qt::white)
                                        : color == BoxColor::Black ? QColor(Qt::black)
@@ -660,6 +692,28 @@ void QuestionWindow::markChoice(int index)
     whitenBoxes();
     setBoxColor(index, BoxColor::Black);
     m_session.mark(questionNumber(), index + 1);
+    showPracticeFeedback(index);
+}
+
+void QuestionWindow::showPracticeFeedback(int index)
+{
+    if (!m_session.view().practiceFeedback) {
+        return;
+    }
+    const int right = m_session.displayedRightChoice(m_adodcSoalat->value(QStringLiteral("G_Sahih")));
+    if (right == 0) {
+        return;
+    }
+    if (right - 1 == index) {
+        // White on the black mark; the box's own text colour draws its border.
+        m_box[index]->setAlignment(Qt::AlignCenter);
+        m_box[index]->setTextFormat(Qt::RichText);
+        m_box[index]->setText(
+            QStringLiteral("<span style=\"color:#FFFFFF; font-weight:bold; font-size:18pt\">%1</span>")
+                .arg(questiontexts::rightMarkTick()));
+    } else {
+        setBoxColor(right - 1, BoxColor::Green);
+    }
 }
 
 void QuestionWindow::showCorrectAnswer()
@@ -668,6 +722,7 @@ void QuestionWindow::showCorrectAnswer()
     if (position != 0) {
         setBoxColor(position - 1, BoxColor::Green);
     }
+    m_session.answerShown(questionNumber());
     showExplanation();
 }
 

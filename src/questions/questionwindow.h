@@ -19,7 +19,8 @@ class VerdictPanel;
 
 namespace store {
 class DataControl;
-}
+struct ExamRecord;
+} // namespace store
 
 // A label that reports a click: the mark boxes beside the choices.
 class ClickableLabel;
@@ -139,6 +140,13 @@ public:
     // could be drawn; the set on show then stays.
     bool startExam();
 
+    // A practice set of the given questions in the given order (the mistakes drill), under the
+    // heading of the given title.
+    void startPracticeOf(const QString &topicTitle, const QVector<int> &ids);
+    // Shows a stored exam again, graded, with its marks and verdict. False (the learner has been
+    // told) when it cannot be shown.
+    bool reviewExam(const store::ExamRecord &record);
+
     // Binds the data control to a set and shows its first question; false when the database does
     // not give the set.
     bool bindSet(const QString &recordSource) override;
@@ -194,6 +202,9 @@ private:
     void fitContent();
     void hideExplanation();
     void keepFocusOffClosingButtons();
+    // In practice, after a mark: a right mark is ticked, after a wrong one the right answer turns
+    // green, when the learner has that feedback on.
+    void showPracticeFeedback(int index);
     void setBoxColor(int i, BoxColor color);
     int questionNumber() const;
 

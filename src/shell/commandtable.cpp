@@ -28,6 +28,11 @@ CommandHandler practice(const QString &title, const QString &topic)
     };
 }
 
+Command separator()
+{
+    return {};
+}
+
 template <typename Class, typename Result> CommandHandler call(Result (Class::*handler)())
 {
     static_assert(std::is_base_of_v<Class, MainWindow>);
@@ -69,11 +74,15 @@ const QVector<MenuTitle> &commandTable()
             {QStringLiteral("Tasadofat"), QStringLiteral("تصادفات"), QStringLiteral("Ctrl+H"), false, practice(QStringLiteral("تصادفات"), QStringLiteral("Tasadofat"))},
             {QStringLiteral("Bar"), QStringLiteral("بار و نحوه بارگيري"), QStringLiteral("Ctrl+I"), false, practice(QStringLiteral("بار و نحوه بارگيري"), QStringLiteral("Bar"))},
             {QStringLiteral("mnuHagheTaghaddom"), QStringLiteral("حق تقدم"), QStringLiteral("Ctrl+J"), false, practice(QStringLiteral("حق تقدم"), QStringLiteral("HagheTaghaddom"))},
+            separator(),
+            {QStringLiteral("mnuMoroorEshtebahat"), QStringLiteral("مرور اشتباهات من"), QStringLiteral(""), false, call(&MainWindow::openMistakeDrill)},
+            {QStringLiteral("mnuBazkhordTamrin"), QStringLiteral("نمایش درستی پاسخ در تمرین"), QStringLiteral(""), true, call(&MainWindow::togglePracticeFeedback)},
         }},
         {{QStringLiteral("mnuAzmoon"), QStringLiteral("     آزمون       "), QString(), false, {}}, {
             {QStringLiteral("mnuDoAzmoon"), QStringLiteral("آزمون"), QStringLiteral("F3"), false, call(&MainWindow::startExam)},
             {QStringLiteral("mnuNatayej"), QStringLiteral("مشاهده نتايج آزمونها"), QStringLiteral("F4"), false, call(&MainWindow::showResults)},
             {QStringLiteral("mnuTimer"), QStringLiteral("نمايش تايمر آزمون"), QStringLiteral(""), true, call(&MainWindow::toggleClock)},
+            {QStringLiteral("mnuPishraft"), QStringLiteral("پیشرفت من"), QStringLiteral(""), false, call(&MainWindow::showProgress)},
         }},
         {{QStringLiteral("Music"), QStringLiteral("      موزيك       "), QString(), false, {}}, {
             {QStringLiteral("mnuMusic"), QStringLiteral("پخش موزيك"), QStringLiteral("F5"), true, call(&MainWindow::toggleMusic)},

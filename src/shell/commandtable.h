@@ -10,7 +10,8 @@ class MainWindow;
 // What a command does to the main window; empty for a title that only opens its menu.
 using CommandHandler = std::function<void(MainWindow &)>;
 
-// One item of the menu bar: a command of a menu, or a title that is a command itself.
+// One item of the menu bar: a command of a menu, or a title that is a command itself. An item
+// without a name is a separator line.
 struct Command
 {
     QString name;

@@ -5,13 +5,16 @@
 #include "help/opendocument.h"
 #include "music/musicplayer.h"
 #include "platform/systemdirectory.h"
+#include "progress/progresswindow.h"
 #include "questions/questionwindow.h"
+#include "record/learnerrecord.h"
 #include "results/resultswindow.h"
 #include "shelltexts.h"
 #include "speech/reader.h"
 #include "store/datacontrol.h"
 #include "store/faults.h"
 #include "store/learnersettings.h"
+#include "store/record.h"
 #include "store/results.h"
 #include "store/settings.h"
 #include "training/trainingwindow.h"
@@ -36,6 +39,11 @@
 // the installed program wait for.
 Q_LOGGING_CATEGORY(lcShell, "zelvar.shell", QtInfoMsg)
 
+namespace {
+// The learner's setting of practice feedback, by its name in the record's settings table.
+const QString PracticeFeedbackPreference = QStringLiteral("BazkhordTamrin");
+} // namespace
+
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -45,6 +53,7 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     createClientArea();
     createMenus();
     m_reader = new speech::Reader(this);
+    watchTheRecord();
     // The design size is the client area's; the menu bar comes on top of it.
     resize(twips::toPixels(15240, logicalDpiX()),
            twips::toPixels(9150, logicalDpiY()) + menuBar()->sizeHint().height());
@@ -90,6 +99,10 @@ void MainWindow::createMenus()
         menu->menuAction()->setObjectName(title.title.name);
         m_menus.insert(title.title.name, menu);
         for (const Command &item : title.items) {
+            if (item.name.isEmpty()) {
+                menu->addSeparator();
+                continue;
+            }
             m_actions.insert(item.name, addCommand(menu, item));
         }
         if (title.listsWindows) {
@@ -102,6 +115,7 @@ void MainWindow::createMenus()
     m_resumeAction = m_actions.value(QStringLiteral("mnuResume"));
     m_readAloudAction = m_actions.value(QStringLiteral("mnuKhandanBaSeda"));
     m_readAloudAction->setChecked(store::LearnerSettings::ReadAloudDefault);
+    m_practiceFeedbackAction = m_actions.value(QStringLiteral("mnuBazkhordTamrin"));
 }
 
 QAction *MainWindow::addCommand(QMenu *menu, const Command &command)
@@ -143,6 +157,66 @@ void MainWindow::startExam()
 void MainWindow::showResults()
 {
     results::showResults(this);
+}
+
+void MainWindow::watchTheRecord()
+{
+    m_examSession.recorder().setFailureHandler([this](const QString &) {
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         shelltexts::recordNotStored());
+    });
+}
+
+void MainWindow::openMistakeDrill()
+{
+    // The marks just made belong to the drill.
+    m_examSession.recorder().waitForWrites();
+    QVector<int> ids;
+    QString error;
+    if (!record::readMistakeDrill(&ids, &error)) {
+        qCWarning(lcShell) << "mistakes not read:" << error;
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         shelltexts::mistakesNotRead());
+        return;
+    }
+    if (ids.isEmpty()) {
+        MessageBox::show(this, MessageBox::Icon::Information, MessageBox::programTitle(),
+                         shelltexts::noMistakes());
+        return;
+    }
+    questionWindow()->startPracticeOf(shelltexts::mistakesTitle(), ids);
+}
+
+void MainWindow::showProgress()
+{
+    m_examSession.recorder().waitForWrites();
+    const qint64 chosen = progress::showProgress(this);
+    if (chosen == 0) {
+        return;
+    }
+    store::ExamRecord exam;
+    bool found = false;
+    QString error;
+    if (!store::readExamRecord(chosen, &exam, &found, &error) || !found) {
+        qCWarning(lcShell) << "exam record of result" << chosen << "not read:" << error;
+        MessageBox::show(this, MessageBox::Icon::Warning, MessageBox::programTitle(),
+                         shelltexts::examRecordNotRead());
+        return;
+    }
+    const bool wasLoaded = m_questionWindow;
+    QuestionWindow *window = questionWindow();
+    if (!window->reviewExam(exam) && !wasLoaded) {
+        window->closeWindow();
+    }
+}
+
+void MainWindow::togglePracticeFeedback()
+{
+    const bool on = m_practiceFeedbackAction->isChecked();
+    m_examSession.setPracticeFeedback(on);
+    QString error;
+    settingNotStored(store::storePreference(PracticeFeedbackPreference, on ? 1 : 0, &error), error,
+                     &m_practiceFeedbackNotStoredShown, shelltexts::practiceFeedbackNotStored());
 }
 
 void MainWindow::toggleClock()
@@ -340,6 +414,14 @@ bool MainWindow::load(QString *error)
     }
     m_readAloudAction->setChecked(learnerSettings.readAloud());
     m_examSession.setClockShown(settings.clockShown);
+    // The feedback setting is the learner's own, on until turned off; an unreadable one stays on.
+    int feedback = 1;
+    QString preferenceError;
+    if (!store::readPreference(PracticeFeedbackPreference, &feedback, &preferenceError)) {
+        qCWarning(lcShell) << "practice feedback setting not read:" << preferenceError;
+    }
+    m_practiceFeedbackAction->setChecked(feedback != 0);
+    m_examSession.setPracticeFeedback(feedback != 0);
     // The music player's start-up step. Opening the music waits for the media system, so the
     // music starts just after the window has been shown, not before.
     if (settings.music) {

@@ -77,6 +77,12 @@ public:
     void toggleMusic();
     void pauseMusic();
     void resumeMusic();
+    // The mistakes drill: the questions the learner last got wrong, oldest mistake first.
+    void openMistakeDrill();
+    // The progress window; an exam chosen there opens for review in the question window.
+    void showProgress();
+    // After mnuBazkhordTamrin has turned its check mark over: practice feedback follows it.
+    void togglePracticeFeedback();
     void showUsageGuide();
     void openXpPage();
     void openSevenPage();
@@ -95,6 +101,8 @@ protected:
 private:
     void createClientArea();
     void createMenus();
+    // A write of the learner's record that fails is told once per run.
+    void watchTheRecord();
     QAction *addCommand(QMenu *menu, const Command &command);
     // The music player's start-up step.
     void switchMusic(bool on);
@@ -124,6 +132,7 @@ private:
     QAction *m_resumeAction = nullptr;
     QAction *m_readAloudAction = nullptr;
     speech::Reader *m_reader = nullptr;
+    QAction *m_practiceFeedbackAction = nullptr;
     bool m_questionsOpen = false;
     bool m_trainingOpen = false;
     exam::ExamSession m_examSession;
@@ -135,4 +144,5 @@ private:
     bool m_musicSettingNotStoredShown = false;
     bool m_clockSettingNotStoredShown = false;
     bool m_readAloudSettingNotStoredShown = false;
+    bool m_practiceFeedbackNotStoredShown = false;
 };

@@ -2,6 +2,7 @@
 
 #include "contentinstall.h"
 #include "paths.h"
+#include "record.h"
 #include "results.h"
 #include "safefile.h"
 #include "schema.h"
@@ -71,6 +72,7 @@ public:
         QSqlDatabase::removeDatabase(m_name);
     }
     bool isOpen() const { return m_open; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
     bool exec(const QString &statement, QString *error) const
     {
         QSqlQuery query(QSqlDatabase::database(m_name, false));
@@ -181,22 +183,30 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
         }
     }
     // The numbering of new results goes on from the learner's own highest ID, even past deleted
-    // rows.
-    const qint64 learnerSequence =
-        UpdateConnection(learner, true)
-            .value(QStringLiteral("select seq from sqlite_sequence where name = 'tblNatayejeAzmoonha'"))
-            .toLongLong();
-    const qint64 highestId =
-        merged.value(QStringLiteral("select max(ID) from tblNatayejeAzmoonha")).toLongLong();
-    const QStringList sequence = {
-        QStringLiteral("delete from sqlite_sequence where name = 'tblNatayejeAzmoonha'"),
-        QStringLiteral("insert into sqlite_sequence (name, seq) values ('tblNatayejeAzmoonha', %1)")
-            .arg(qMax(learnerSequence, highestId)),
-    };
-    for (const QString &statement : sequence) {
-        if (!merged.exec(statement, error)) {
-            return false;
+    // rows (the learner's own tables brought their numbering with them above).
+    const UpdateConnection learnerFile(learner, true);
+    for (const QString &name : {QString::fromLatin1(tables::examResults().name)}) {
+        const qint64 learnerSequence =
+            learnerFile.value(QStringLiteral("select seq from sqlite_sequence where name = '%1'").arg(name))
+                .toLongLong();
+        const qint64 highestId =
+            merged.value(QStringLiteral("select max(ID) from %1").arg(name)).toLongLong();
+        const QStringList sequence = {
+            QStringLiteral("delete from sqlite_sequence where name = '%1'").arg(name),
+            QStringLiteral("insert into sqlite_sequence (name, seq) values ('%1', %2)")
+                .arg(name)
+                .arg(qMax(learnerSequence, highestId)),
+        };
+        for (const QString &statement : sequence) {
+            if (!merged.exec(statement, error)) {
+                return false;
+            }
         }
+    }
+    // Answers to questions this content no longer holds stay, set apart.
+    QSqlDatabase mergedDatabase = merged.database();
+    if (!markOrphanedAnswers(mergedDatabase, error)) {
+        return false;
     }
     return true;
 }

@@ -19,7 +19,38 @@ QString practiceSetSource(const std::array<quint8, 5> &order, const QString &top
 {
     // The topics are the program's own words, never the learner's: no quote can reach here.
     Q_ASSERT(!topic.contains(QLatin1Char('\'')));
-    return practiceRecordSource(order, QStringLiteral(" where [noesoal]='%1'").arg(topic));
+    return practiceRecordSource(order, topicWhereClause(topic));
+}
+
+QString topicWhereClause(const QString &topic)
+{
+    return QStringLiteral(" where [noesoal]='%1'").arg(topic);
+}
+
+QString idSetWhereClause(const QVector<int> &ids)
+{
+    // Numbers only: the ids are written by the program itself.
+    QStringList list;
+    for (const int id : ids) {
+        list.append(QString::number(id));
+    }
+    const QString joined = list.join(QLatin1Char(','));
+    return QStringLiteral(" where id in (%1) order by instr(',%1,', ',' || id || ',')").arg(joined);
+}
+
+bool readSetQuestions(const QString &whereClause, QVector<SetQuestion> *questions, QString *error)
+{
+    DataControl control;
+    control.setConnectionString(connectionString());
+    control.setRecordSource(QStringLiteral("select id, sooratesoal from tblsoalat") + whereClause);
+    if (!control.refresh()) {
+        *error = control.errorText();
+        return false;
+    }
+    for (int row = 0; row < control.recordCount(); ++row) {
+        questions->append({control.valueAt(row, 0).toInt(), control.valueAt(row, 1).toString()});
+    }
+    return true;
 }
 
 QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause)

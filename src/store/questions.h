@@ -2,6 +2,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QVector>
 
 #include <array>
 
@@ -15,6 +16,19 @@ QString selectHead(const std::array<quint8, 5> &order);
 // A practice set: every question whose topic (noesoal) is the given one.
 QString practiceSetSource(const std::array<quint8, 5> &order, const QString &topic);
 QString practiceRecordSource(const std::array<quint8, 5> &order, const QString &whereClause);
+// The WHERE clause of a topic's practice set: " where [noesoal]='<topic>'".
+QString topicWhereClause(const QString &topic);
+// The WHERE clause of a set of given questions, in the given order (ids the bank no longer holds
+// are left out).
+QString idSetWhereClause(const QVector<int> &ids);
+// The id and text of each question a WHERE clause selects, in the order the set's own statement
+// returns them (the same table, the same clause).
+struct SetQuestion
+{
+    int id = 0;
+    QString text;
+};
+bool readSetQuestions(const QString &whereClause, QVector<SetQuestion> *questions, QString *error);
 // An exam set: the drawn questions ("ID=7 Or ID=64 Or ..."), in id order.
 QString examRecordSource(const std::array<quint8, 5> &order, const QString &condition);
 

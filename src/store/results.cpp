@@ -12,7 +12,9 @@
 #include <QHash>
 #include <QLockFile>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QSet>
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -141,7 +143,8 @@ enum class Written
 };
 
 // The row and its id in one transaction, unless the id is stored already.
-Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QString *error)
+Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QString *error,
+                  const ResultCompanion *companion = nullptr, QString *companionError = nullptr)
 {
     QSqlQuery query(db);
     auto failed = [&] {
@@ -170,10 +173,21 @@ Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QS
     if (!query.exec(row.insertStatement())) {
         return failed();
     }
-    query.prepare(QStringLiteral("insert into %1 (Shenase, NatijeID) values (?, last_insert_rowid())")
-                      .arg(QLatin1String(ResultIdTable)));
+    const qint64 rowId = query.lastInsertId().toLongLong();
+    query.prepare(
+        QStringLiteral("insert into %1 (Shenase, NatijeID) values (?, ?)").arg(QLatin1String(ResultIdTable)));
     query.addBindValue(row.id);
-    if (!query.exec() || !query.exec(QStringLiteral("commit"))) {
+    query.addBindValue(rowId);
+    if (!query.exec()) {
+        return failed();
+    }
+    QSqlDatabase writable = db;
+    if (companion && !(*companion)(writable, rowId, companionError)) {
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        *error = *companionError;
+        return Written::Failed;
+    }
+    if (!query.exec(QStringLiteral("commit"))) {
         return failed();
     }
     return Written::Stored;
@@ -273,6 +287,7 @@ void scheduleRetry(const QString &database)
         }
     });
 }
+// The row and its companion in one transaction; false, leaving neither, when either fails.
 } // namespace
 
 bool ResultRow::isWellFormed() const
@@ -367,6 +382,32 @@ StoreOutcome storeResult(ResultRow row)
                                       : StoreOutcome::Saved::NotSaved;
     scheduleRetry(database);
     return outcome;
+}
+
+StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion, QString *companionError)
+{
+    if (row.id.isEmpty()) {
+        row.id = newResultId();
+    }
+    // Rows kept from before go first, in order; then this one and its companion in one
+    // transaction. Whatever fails on the way, the row itself is then stored (or kept) alone.
+    const QString database = getDatabasePath();
+    QString error;
+    Cause cause = Cause::None;
+    if (row.isWellFormed() && flush(database, &cause, &error)) {
+        if (auto connection = Connection::open(QLatin1String(ConnectionStringHead) + database, &error,
+                                               Connection::OneFrameMs, &cause)) {
+            if (storeOnce(connection->database(), row, &cause, &error, &companion, companionError) !=
+                Written::Failed) {
+                return {};
+            }
+        }
+    }
+    if (companionError->isEmpty()) {
+        *companionError = error.isEmpty() ? QStringLiteral("the result was not written now") : error;
+    }
+    qCWarning(lcStore) << "the result's companion was not written:" << *companionError;
+    return storeResult(row);
 }
 
 int pendingResultCount()

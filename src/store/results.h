@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QSqlDatabase;
+
 namespace store {
 
 // One graded exam as the results table stores it, with the id made when it was graded.
@@ -59,6 +61,15 @@ QString unsavedResultsOnExitMessage(int count);
 // does not take the row (locked, read-only, full), the row is kept in memory and in a file
 // beside the database, and tried again in the background and at the next start.
 StoreOutcome storeResult(ResultRow row);
+
+// What is written with a result row, in the row's own transaction, given the row's new ID (the
+// exam's record). False, with the reason, when it cannot be written.
+using ResultCompanion = std::function<bool(QSqlDatabase &db, qint64 resultId, QString *error)>;
+
+// As storeResult(), and the companion with the row in one transaction when the row is written
+// now. A companion that fails never costs the row: it is then stored (or kept) alone and
+// companionError says why (also when the row is kept for later, which keeps no companion).
+StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion, QString *companionError);
 
 // Writes the rows kept from before; true when none remain.
 bool flushPendingResults(QString *error);

@@ -23,6 +23,11 @@ QString Table::createStatement() const
     return QStringLiteral("create table %1 (%2)").arg(QLatin1String(name), parts.join(QStringLiteral(", ")));
 }
 
+QString Table::createIfMissingStatement() const
+{
+    return createStatement().replace(0, 12, QStringLiteral("create table if not exists"));
+}
+
 QString Table::insertStatement(const QStringList &names) const
 {
     const QStringList marks(names.size(), QStringLiteral("?"));
@@ -92,6 +97,52 @@ const Table &learnerSettings()
         "tblTanzimateKarbar",
         {{"Kelid", "text primary key collate nocase"}, {"Meghdar", "text collate nocase"}}};
     return table;
+}
+
+// One row per mark a learner makes and per answer shown: the question, the choice by its stored
+// column (1 to 4, so that a shuffled display never changes what is recorded; Null for a shown
+// answer), the outcome (AnswerOutcome), whether it was in an exam, when (UTC, ISO 8601), and
+// whether a content update has since removed the question (its history is kept, set apart).
+const Table &answers()
+{
+    static const Table table{"tblPasokhha",
+                             {{"ID", "integer primary key autoincrement"},
+                              {"SoalID", "integer not null"},
+                              {"Gozine", "integer"},
+                              {"Natije", "integer not null"},
+                              {"Azmoon", "integer not null"},
+                              {"Zaman", "text collate nocase not null"},
+                              {"Yatim", "integer not null default 0"}}};
+    return table;
+}
+
+// One row per graded exam, linked to its result by the result's ID: when it was graded (UTC,
+// ISO 8601), the choice order ("3142"), the 30 question ids ("7,64,..."), and the 30 marks and
+// key entries as display positions, one digit each (0: none).
+const Table &examRecords()
+{
+    static const Table table{"tblKarnameAzmoonha",
+                             {{"ID", "integer primary key autoincrement"},
+                              {"NatijeID", "integer unique"},
+                              {"Zaman", "text collate nocase not null"},
+                              {"Tartib", "text collate nocase not null"},
+                              {"Soalat", "text collate nocase not null"},
+                              {"Pasokhha", "text collate nocase not null"},
+                              {"Kelid", "text collate nocase not null"}}};
+    return table;
+}
+
+const Table &preferences()
+{
+    static const Table table{"tblTarjihat",
+                             {{"Nam", "text collate nocase primary key"}, {"Meghdar", "integer"}}};
+    return table;
+}
+
+const QVector<const Table *> &learnerRecord()
+{
+    static const QVector<const Table *> tables{&answers(), &examRecords(), &preferences()};
+    return tables;
 }
 
 const QVector<const Table *> &all()

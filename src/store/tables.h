@@ -29,6 +29,8 @@ struct Table
     QStringList columnNames() const;
     // "create table <name> (<column> <type>, ...)"
     QString createStatement() const;
+    // The same, "create table if not exists", for a table made on first use.
+    QString createIfMissingStatement() const;
     // "insert into <name> (<columns>) values (?, ...)", for the given columns, in their order.
     QString insertStatement(const QStringList &columns) const;
 };
@@ -44,6 +46,15 @@ const Table &explanations(); // tblTozihat
 // The learner's own settings beyond the two of tblTanzimat, one row a setting (Kelid, Meghdar).
 // Never delivered: created when a setting is first stored, kept by every content update.
 const Table &learnerSettings(); // tblTanzimateKarbar
+
+// The learner's own record beside them: every mark and shown answer, each graded exam's
+// questions, marks and key, and the learner's settings beyond tblTanzimat. Created in the
+// learner's database on first use, never delivered with the content; a content update carries
+// their rows over like the results.
+const Table &answers();     // tblPasokhha
+const Table &examRecords(); // tblKarnameAzmoonha
+const Table &preferences(); // tblTarjihat
+const QVector<const Table *> &learnerRecord();
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();

@@ -1,0 +1,43 @@
+// Writes exam results with their records and answers into the learner's database without end,
+// until it is killed: the kill test of tst_record ends it in the midst of a write.
+#include "store/paths.h"
+#include "store/record.h"
+#include "store/results.h"
+
+#include <QCoreApplication>
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    store::ExamRecord record;
+    record.order = {0, 3, 1, 4, 2};
+    for (int k = 1; k <= 30; ++k) {
+        record.ids.append(k);
+        record.marks.append(quint8(k % 5));
+        record.key.append(quint8(k % 4 + 1));
+    }
+    const store::ResultRow row{QStringLiteral("01 : 02"), 10, 10, 10, QStringLiteral("مردود"), {}};
+    for (int written = 0;; ++written) {
+        QString error;
+        QString recordError;
+        record.graded = QDateTime::currentDateTimeUtc();
+        const bool stored = store::storeResultWith(
+                                row,
+                                [&record](QSqlDatabase &db, qint64 resultId, QString *error) {
+                                    record.resultId = resultId;
+                                    return store::writeExamRecord(db, record, error);
+                                },
+                                &recordError)
+                                .saved == store::StoreOutcome::Saved::Stored;
+        store::AnswerRow answer;
+        answer.questionId = written % 30 + 1;
+        answer.storedChoice = 2;
+        answer.outcome = store::AnswerOutcome::Right;
+        answer.time = record.graded;
+        if (!stored || !recordError.isEmpty() ||
+            !store::recordAnswer(store::connectionString(), answer, &error)) {
+            qWarning("write failed: %s %s", qPrintable(error), qPrintable(recordError));
+            return 1;
+        }
+    }
+}
