@@ -507,8 +507,8 @@ void TestContentUpdate::resultIdsSurviveAnUpdate()
 
 void TestContentUpdate::learnersOwnTablesGoOverWhole()
 {
-    // A table of the learner's own that the delivered content knows nothing of (notes, say) keeps its rows, its numbering and its index; a delivered table is never taken
-    // from the learner.
+    // A table of the learner's own that the delivered content knows nothing of (notes, say) keeps its rows,
+    // its numbering and its index; a delivered table is never taken from the learner.
     Fixture learner;
     makeLearner(learner);
     learner.exec(
@@ -521,9 +521,10 @@ void TestContentUpdate::learnersOwnTablesGoOverWhole()
     QCOMPARE(
         store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
         Outcome::Updated);
-    QCOMPARE(dump(learner.databasePath(),
-                  QStringLiteral("select group_concat(ID||':'||SoalID||':'||Dorost, ' ') from tblYaddashtha")),
-             QStringLiteral("1:1:-1 2:1:0"));
+    QCOMPARE(
+        dump(learner.databasePath(),
+             QStringLiteral("select group_concat(ID||':'||SoalID||':'||Dorost, ' ') from tblYaddashtha")),
+        QStringLiteral("1:1:-1 2:1:0"));
     QCOMPARE(dump(learner.databasePath(),
                   QStringLiteral("select count(*) from sqlite_master where name = 'idxYaddashthaSoal'")),
              QStringLiteral("1"));
