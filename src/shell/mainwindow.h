@@ -96,6 +96,8 @@ private:
     void paintClientAreaPicture();
     void unload();
     void startMusicAfterLoad();
+    // The first frame of the exposed window is on the screen.
+    void firstFrameShown();
     void startPendingMusic();
     void setMusicMenu(bool playing);
 
