@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake
+    build-essential cmake libfontconfig-dev
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
     libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good

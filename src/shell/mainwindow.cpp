@@ -36,6 +36,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(fonts::programIcon());
     setLayoutDirection(Qt::RightToLeft);
     createClientArea();
+    // The menus are the first text the program draws.
+    fonts::install();
     createMenus();
     // The design size is the client area's; the menu bar comes on top of it.
     resize(twips::toPixels(15240, logicalDpiX()),

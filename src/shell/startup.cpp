@@ -29,13 +29,18 @@ void tell(const store::DatabaseProblem &problem)
                          << problem.detail;
     MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(), problem.message());
 }
+struct WaitForFonts
+{
+    ~WaitForFonts() { fonts::install(); }
+};
 } // namespace
 
 void configureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("zelvar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    fonts::install();
+    // The fonts are registered while the start-up checks run; the main window waits for them.
+    fonts::prepareInBackground();
     QApplication::setFont(fonts::make("Tahoma", 9));
 }
 
@@ -82,6 +87,9 @@ std::unique_ptr<MainWindow> createMainWindow()
 
 int runProgram()
 {
+    // However the program ends, the fonts' background work is over before the application object
+    // goes.
+    const WaitForFonts waitForFonts;
     configureApplication();
     // A second start on the same learner folder raises the running window and leaves.
     platform::SingleInstance instance(platform::systemDirectory());

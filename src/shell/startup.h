@@ -6,7 +6,8 @@ class MainWindow;
 
 namespace startup {
 
-// The application-wide settings every window relies on: right to left, the bundled fonts.
+// The application-wide settings every window relies on: right to left, the bundled fonts (their
+// registration goes on in the background until the main window is built).
 void configureApplication();
 
 // Everything before the main window is shown: installs the content on first start, checks the
