@@ -1,6 +1,8 @@
 #include "examsession.h"
 
+#include "store/connection.h"
 #include "store/datacontrol.h"
+#include "store/paths.h"
 #include "store/questions.h"
 #include "store/results.h"
 
@@ -54,9 +56,12 @@ ExamStart ExamSession::startExam(QuestionSet &set)
     // An exam graded before its first tick took no time; never the time of an earlier exam.
     m_state.zamanText = azmoon::tick(0).zamanText;
 
+    // The ids and the drawn set are read through one connection.
+    const store::SharedConnection reads(store::getDatabasePath());
     QSet<int> ids;
     QString error;
-    if (!store::readQuestionIds(&ids, &error)) {
+    // Read at every start: the bank may have changed since the last exam.
+    if (!store::readQuestionIds(azmoon::AzmoonBounds[1], azmoon::AzmoonBounds.back(), &ids, &error)) {
         qCWarning(lcExam) << "question ids not read:" << error;
         return examNotStarted(previous, ExamStart::Failure::NotRead);
     }

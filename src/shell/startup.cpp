@@ -4,6 +4,7 @@
 #include "platform/singleinstance.h"
 #include "platform/systemdirectory.h"
 #include "shelltexts.h"
+#include "store/connection.h"
 #include "store/contentinstall.h"
 #include "store/contentupdate.h"
 #include "store/paths.h"
@@ -66,6 +67,8 @@ std::unique_ptr<MainWindow> createMainWindow()
         MessageBox::show(nullptr, MessageBox::Icon::Warning, MessageBox::programTitle(),
                          shelltexts::contentNotUpdated(database));
     }
+    // The checks, the kept results and the settings read the database through one connection.
+    const store::SharedConnection startupReads(database);
     problem = store::checkDatabase(database);
     if (!problem.isNone()) {
         tell(problem);
