@@ -12,6 +12,13 @@
 
 #include <sys/resource.h>
 
+#if __has_include(<valgrind/callgrind.h>)
+#include <valgrind/callgrind.h>
+#define BENCH_STOP_COUNTING() CALLGRIND_STOP_INSTRUMENTATION
+#else
+#define BENCH_STOP_COUNTING()
+#endif
+
 #include <cstdio>
 #include <ctime>
 #include <functional>
@@ -63,6 +70,8 @@ private:
 
     void report()
     {
+        // Under callgrind, the instructions are counted up to the frame, not what runs after it.
+        BENCH_STOP_COUNTING();
         std::printf("frame %lld %ld\n", monotonicNs(), peakKiB());
         std::fflush(stdout);
         if (m_afterFrame) {

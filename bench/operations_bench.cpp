@@ -14,13 +14,14 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QWindow>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,6 +77,17 @@ double timedToFrame(const std::function<void()> &action)
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The command alone, for one whose frame may not come at once (on X11 the graded window can wait
+// for the window system).
+double timedCommand(const std::function<void()> &action)
+{
+    settle();
+    QElapsedTimer clock;
+    clock.start();
+    action();
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -83,18 +95,11 @@ double median(QVector<double> values)
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
 }
 
-long residentKiB()
+// Bytes the program holds on its heap now: unlike the resident size, it falls when memory is
+// freed and rises with each allocation.
+double heapMiB()
 {
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return 0;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:")) {
-            return line.mid(6).trimmed().split(' ').first().toLong();
-        }
-    }
-    return 0;
+    return double(mallinfo2().uordblks) / (1024.0 * 1024.0);
 }
 
 // The benchmark's own changes to the scratch database: filler rows, never the program's code.
@@ -224,10 +229,11 @@ int main(int argc, char *argv[])
     QVector<double> grades;
     for (int i = 0; i < runs; ++i) {
         trigger("mnuDoAzmoon");
-        grades.append(timedToFrame(
+        grades.append(timedCommand(
             [&] { window->loadedQuestionWindow()->button(QuestionWindow::Button::Grade)->click(); }));
     }
-    lines.append({QStringLiteral("grade"), median(grades), QStringLiteral("ms"), {}});
+    lines.append(
+        {QStringLiteral("grade, the command (stores the row)"), median(grades), QStringLiteral("ms"), {}});
     window->loadedQuestionWindow()->closeWindow();
     settle();
 
@@ -237,23 +243,23 @@ int main(int argc, char *argv[])
         QVector<double> grown;
         for (int i = 0; i < std::max(3, runs / 2); ++i) {
             settle();
-            const long before = residentKiB();
-            long during = 0;
+            const double before = heapMiB();
+            double during = 0;
             times.append(timedToFrame([&] {
                 auto *results = new ResultsWindow(window.get());
                 QString error;
                 results->load(&error);
                 results->show();
                 untilPainted();
-                during = residentKiB();
+                during = heapMiB();
                 delete results;
             }));
-            grown.append(double(during - before) / 1024.0);
+            grown.append(during - before);
         }
         const QString name = QStringLiteral("results window, %1 rows").arg(rows);
         lines.append({name + QStringLiteral(": open, paint, close"), median(times), QStringLiteral("ms"),
                       rows == 100000 ? QStringLiteral("<= 50 ms") : QString()});
-        lines.append({name + QStringLiteral(": memory"), median(grown), QStringLiteral("MiB"), {}});
+        lines.append({name + QStringLiteral(": heap while open"), median(grown), QStringLiteral("MiB"), {}});
     }
 
     growBank(10000);

@@ -12,6 +12,7 @@ set -euo pipefail
 build=${1:-build}
 runs=${2:-11}
 bin="$build/bin"
+command -v Xvfb >/dev/null || { echo "Xvfb is missing (Debian package xvfb)" >&2; exit 1; }
 for program in startup_launch startup_floor startup_bench operations_bench; do
     [[ -x "$bin/$program" ]] || { echo "$bin/$program is missing: build first" >&2; exit 1; }
 done
@@ -75,13 +76,16 @@ for platform in offscreen x11; do
     worse_memory=$(awk -v a="$worse_memory" -v b="$m" 'BEGIN { print (b > a) ? b : a }')
 done
 
-# The music (on in the delivered settings) after the first frame, on X11: the longest music
-# command and the longest wait between two turns of the event loop in the next 1.5 seconds.
+# The music (on in the delivered settings) after the first frame, on X11, for 1.5 seconds: the
+# longest music command, the longest wait between two turns of the event loop, and the most
+# processor time the application's thread used between two turns (its own stall; the rest of a
+# wait is time the system gave to the media thread or to other processes).
 for _ in 1 2 3; do
-    on x11 "$bin/startup_bench" --stay 1500 2>/dev/null | awk '$1 == "after" { print $2, $3 }' >>"$scratch/after.txt"
+    on x11 "$bin/startup_bench" --stay 1500 2>/dev/null | awk '$1 == "after" { print $2, $3, $4 }' >>"$scratch/after.txt"
 done
-printf '\nafter the frame, music on, X11 (worst of 3): longest music command %.1f ms, longest event-loop wait %.1f ms (goal <= 2 ms)\n' \
-    "$(cut -d' ' -f1 "$scratch/after.txt" | sort -n | tail -1)" "$(cut -d' ' -f2 "$scratch/after.txt" | sort -n | tail -1)"
+worst() { cut -d' ' -f"$1" "$scratch/after.txt" | sort -n | tail -1; }
+printf '\nafter the frame, music on, X11 (worst of 3): longest music command %.1f ms, longest event-loop wait %.1f ms, longest own work between two turns %.1f ms (goal <= 2 ms)\n' \
+    "$(worst 1)" "$(worst 2)" "$(worst 3)"
 
 # Instructions to the first frame, offscreen: a count that the other work on the machine does not
 # change.
