@@ -35,7 +35,7 @@ public:
 // The module's one entry point: a device that starts loading the file at once.
 using CreateMediaBackend = MediaBackend *(*)(const QString &path, std::shared_ptr<DeviceHealth> health);
 inline constexpr auto CreateMediaBackendSymbol = "zelvarCreateMediaBackend";
-// The module's file name, in <program>/../lib/zelvar.
+// The module's file name, in <program>/../lib/zelvar/modules.
 inline constexpr auto MediaModuleName = "libzelvar_media.so";
 
 } // namespace platform

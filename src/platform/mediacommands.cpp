@@ -24,8 +24,9 @@ namespace {
 CreateMediaBackend mediaModule()
 {
     static const CreateMediaBackend create = [] {
-        auto *module = new QLibrary(QCoreApplication::applicationDirPath() +
-                                    QStringLiteral("/../lib/zelvar/") + QLatin1String(MediaModuleName));
+        auto *module =
+            new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelvar/modules/") +
+                         QLatin1String(MediaModuleName));
         const auto entry = reinterpret_cast<CreateMediaBackend>(module->resolve(CreateMediaBackendSymbol));
         if (!entry) {
             qCWarning(lcMedia) << "no media module:" << module->errorString();
