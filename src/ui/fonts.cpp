@@ -138,10 +138,14 @@ public:
         return sizes;
     }
 
+    // Never larger than asked; smaller only beyond the largest picture.
     QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
     {
         const int side = nearestSide(size);
-        return QSize(side, side).scaled(size, Qt::KeepAspectRatio);
+        const QSize picture(side, side);
+        return picture.width() > size.width() || picture.height() > size.height()
+                   ? picture.scaled(size, Qt::KeepAspectRatio)
+                   : picture;
     }
 
     QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State state) override
