@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -66,33 +67,63 @@ void settle()
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-double timedToFrame(const std::function<void()> &action)
+// The processor time this thread has used: on a machine shared with other work it shows what
+// the program did itself, where the wall time also holds the time given to other processes.
+qint64 threadCpuNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
+struct Timing
+{
+    double wallMs = 0;
+    double cpuMs = 0;
+};
+
+Timing timed(const std::function<void()> &action, bool toFrame)
 {
     settle();
     paintWatch->painted = false;
     QElapsedTimer clock;
     clock.start();
+    const qint64 cpuStart = threadCpuNs();
     action();
-    untilPainted();
-    return double(clock.nsecsElapsed()) / 1e6;
+    if (toFrame) {
+        untilPainted();
+    }
+    return {double(clock.nsecsElapsed()) / 1e6, double(threadCpuNs() - cpuStart) / 1e6};
+}
+
+Timing timedToFrame(const std::function<void()> &action)
+{
+    return timed(action, true);
 }
 
 // The command alone, for one whose frame may not come at once (on X11 the graded window can wait
 // for the window system).
-double timedCommand(const std::function<void()> &action)
+Timing timedCommand(const std::function<void()> &action)
 {
-    settle();
-    QElapsedTimer clock;
-    clock.start();
-    action();
-    return double(clock.nsecsElapsed()) / 1e6;
+    return timed(action, false);
 }
 
-double median(QVector<double> values)
+double medianOf(QVector<double> values)
 {
     std::sort(values.begin(), values.end());
     const qsizetype n = values.size();
     return n == 0 ? 0 : (n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2);
+}
+
+Timing median(const QVector<Timing> &timings)
+{
+    QVector<double> walls;
+    QVector<double> cpus;
+    for (const Timing &timing : timings) {
+        walls.append(timing.wallMs);
+        cpus.append(timing.cpuMs);
+    }
+    return {medianOf(walls), medianOf(cpus)};
 }
 
 // Bytes the program holds on its heap now: unlike the resident size, it falls when memory is
@@ -148,14 +179,21 @@ struct Line
     double value;
     QString unit;
     QString goal;
+    double cpuMs = -1; // the thread's own processor time, for a timing
 };
+
+Line timingLine(const QString &name, const Timing &timing, const QString &goal = {})
+{
+    return {name, timing.wallMs, QStringLiteral("ms"), goal, timing.cpuMs};
+}
 
 void print(const QVector<Line> &lines)
 {
-    std::printf("%-44s %12s   %s\n", "operation (median)", "measured", "goal");
+    std::printf("%-48s %12s %12s   %s\n", "operation (median)", "wall", "own cpu", "goal");
     for (const Line &line : lines) {
-        std::printf("%-44s %9.2f %-3s  %s\n", qPrintable(line.name), line.value, qPrintable(line.unit),
-                    qPrintable(line.goal));
+        const QByteArray cpu = line.cpuMs < 0 ? QByteArray() : QByteArray::number(line.cpuMs, 'f', 2) + " ms";
+        std::printf("%-48s %9.2f %-3s %12s   %s\n", qPrintable(line.name), line.value, qPrintable(line.unit),
+                    cpu.constData(), qPrintable(line.goal));
     }
     std::fflush(stdout);
 }
@@ -192,7 +230,7 @@ int main(int argc, char *argv[])
         window->menuAction(QLatin1String(name))->trigger();
     };
     const auto topicOpen = [&] {
-        QVector<double> times;
+        QVector<Timing> times;
         trigger("Hooshyari"); // the first opening also loads the window
         for (int i = 0; i < runs; ++i) {
             times.append(timedToFrame([&] { trigger(i % 2 ? "Hooshyari" : "Khatarat"); }));
@@ -200,7 +238,7 @@ int main(int argc, char *argv[])
         return median(times);
     };
     const auto examStart = [&] {
-        QVector<double> times;
+        QVector<Timing> times;
         trigger("mnuDoAzmoon");
         for (int i = 0; i < runs; ++i) {
             times.append(timedToFrame([&] { trigger("mnuDoAzmoon"); }));
@@ -209,37 +247,35 @@ int main(int argc, char *argv[])
     };
 
     QVector<Line> lines;
-    const double topicDelivered = topicOpen();
-    lines.append({QStringLiteral("topic open, delivered bank"), topicDelivered, QStringLiteral("ms"), {}});
+    const Timing topicDelivered = topicOpen();
+    lines.append(timingLine(QStringLiteral("topic open, delivered bank"), topicDelivered));
 
-    QVector<double> moves;
+    QVector<Timing> moves;
     trigger("Hooshyari");
     QuestionWindow *questions = window->loadedQuestionWindow();
     for (int i = 0; i < 2 * runs; ++i) {
         const auto role = i % 10 == 9 ? QuestionWindow::Button::First : QuestionWindow::Button::Next;
         moves.append(timedToFrame([&] { questions->button(role)->click(); }));
     }
+    lines.append(timingLine(QStringLiteral("question move"), median(moves), QStringLiteral("<= 1 ms")));
+
+    const Timing examDelivered = examStart();
     lines.append(
-        {QStringLiteral("question move"), median(moves), QStringLiteral("ms"), QStringLiteral("<= 1 ms")});
+        timingLine(QStringLiteral("exam start, delivered bank"), examDelivered, QStringLiteral("<= 5 ms")));
 
-    const double examDelivered = examStart();
-    lines.append({QStringLiteral("exam start, delivered bank"), examDelivered, QStringLiteral("ms"),
-                  QStringLiteral("<= 5 ms")});
-
-    QVector<double> grades;
+    QVector<Timing> grades;
     for (int i = 0; i < runs; ++i) {
         trigger("mnuDoAzmoon");
         grades.append(timedCommand(
             [&] { window->loadedQuestionWindow()->button(QuestionWindow::Button::Grade)->click(); }));
     }
-    lines.append(
-        {QStringLiteral("grade, the command (stores the row)"), median(grades), QStringLiteral("ms"), {}});
+    lines.append(timingLine(QStringLiteral("grade, the command (stores the row)"), median(grades)));
     window->loadedQuestionWindow()->closeWindow();
     settle();
 
     for (int rows : {10, 10000, 100000}) {
         fillResults(rows);
-        QVector<double> times;
+        QVector<Timing> times;
         QVector<double> grown;
         for (int i = 0; i < std::max(3, runs / 2); ++i) {
             settle();
@@ -257,19 +293,26 @@ int main(int argc, char *argv[])
             grown.append(during - before);
         }
         const QString name = QStringLiteral("results window, %1 rows").arg(rows);
-        lines.append({name + QStringLiteral(": open, paint, close"), median(times), QStringLiteral("ms"),
-                      rows == 100000 ? QStringLiteral("<= 50 ms") : QString()});
-        lines.append({name + QStringLiteral(": heap while open"), median(grown), QStringLiteral("MiB"), {}});
+        lines.append(timingLine(name + QStringLiteral(": open, paint, close"), median(times),
+                                rows == 100000 ? QStringLiteral("<= 50 ms") : QString()));
+        lines.append(
+            {name + QStringLiteral(": heap while open"), medianOf(grown), QStringLiteral("MiB"), {}});
     }
 
     growBank(10000);
-    const double topicGrown = topicOpen();
-    lines.append({QStringLiteral("topic open, 10,000-question bank"), topicGrown, QStringLiteral("ms"),
-                  QStringLiteral("<= +10 %: %1 %").arg((topicGrown / topicDelivered - 1) * 100, 0, 'f', 0)});
-    const double examGrown = examStart();
-    lines.append(
-        {QStringLiteral("exam start, 10,000-question bank"), examGrown, QStringLiteral("ms"),
-         QStringLiteral("<= 5 ms and <= +10 %: %1 %").arg((examGrown / examDelivered - 1) * 100, 0, 'f', 0)});
+    // The growth is compared in processor time: the wall times of two stretches apart also hold
+    // whatever else the machine did meanwhile.
+    const auto growth = [](const Timing &grown, const Timing &delivered) {
+        return QStringLiteral("%1 % (wall %2 %)")
+            .arg((grown.cpuMs / delivered.cpuMs - 1) * 100, 0, 'f', 0)
+            .arg((grown.wallMs / delivered.wallMs - 1) * 100, 0, 'f', 0);
+    };
+    const Timing topicGrown = topicOpen();
+    lines.append(timingLine(QStringLiteral("topic open, 10,000-question bank"), topicGrown,
+                            QStringLiteral("<= +10 %: ") + growth(topicGrown, topicDelivered)));
+    const Timing examGrown = examStart();
+    lines.append(timingLine(QStringLiteral("exam start, 10,000-question bank"), examGrown,
+                            QStringLiteral("<= 5 ms and <= +10 %: ") + growth(examGrown, examDelivered)));
     print(lines);
     window->close();
     return 0;
