@@ -22,6 +22,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/resources/icon.svg
 # Full RELRO, as Debian's hardening asks of an installed program: the relocation table is read-only
 # once the program has started.
 target_link_options(zelvar PRIVATE LINKER:-z,relro LINKER:-z,now)
+target_link_options(zelvar_media PRIVATE LINKER:-z,relro LINKER:-z,now)
 
 # Manual pages and the changelog go compressed, without a name or time stamp in the gzip header,
 # so that two builds of one source give the same package.

@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake
+    build-essential cmake libfontconfig-dev
     # Qt Charts needs the OpenGL development files, which its Debian package does not pull in.
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
     libqt6sql6-sqlite libqt6svg6 libqt6charts6 qt6-qpa-plugins

@@ -18,6 +18,8 @@ class TestMainWindow : public QObject
 private Q_SLOTS:
     void initTestCase();
     void captionIsTheProgramsTitle();
+    void programIconIsDrawnAtEverySize_data();
+    void programIconIsDrawnAtEverySize();
     void menuItemsHaveTheirCaptionsAndShortcuts_data();
     void menuItemsHaveTheirCaptionsAndShortcuts();
     void menuBarReadsRightToLeftInOrder();
@@ -50,6 +52,26 @@ void TestMainWindow::captionIsTheProgramsTitle()
     QCOMPARE(window.picture1()->objectName(), QStringLiteral("Picture1"));
     QCOMPARE(window.image1()->objectName(), QStringLiteral("Image1"));
     QVERIFY(!window.image1()->pixmap().isNull());
+}
+
+void TestMainWindow::programIconIsDrawnAtEverySize_data()
+{
+    QTest::addColumn<int>("side");
+    for (int side : {16, 20, 32, 48, 64, 100, 128, 256, 512}) {
+        QTest::addRow("%d", side) << side;
+    }
+}
+
+void TestMainWindow::programIconIsDrawnAtEverySize()
+{
+    QFETCH(int, side);
+    const QIcon icon = fonts::programIcon();
+    QCOMPARE(icon.availableSizes().size(), 6);
+    const QPixmap drawn = icon.pixmap(QSize(side, side));
+    // A size between two pictures is drawn from the larger one, scaled down; beyond the largest, at
+    // the largest.
+    QCOMPARE(drawn.size(), side > 256 ? QSize(256, 256) : QSize(side, side));
+    QVERIFY(!drawn.toImage().allGray());
 }
 
 void TestMainWindow::menuItemsHaveTheirCaptionsAndShortcuts_data()

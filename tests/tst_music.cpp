@@ -62,6 +62,7 @@ private Q_SLOTS:
     void commandErrors();
     void secondOpenOfAnAliasFails();
     void failedOpenLeavesTheAliasFree();
+    void soundWithoutATagOpens();
 
     // The module mdlMusic.
     void playMusicOpensThenPlays();
@@ -240,6 +241,30 @@ void TestMusic::failedOpenLeavesTheAliasFree()
     QCOMPARE(
         sendMediaCommand(openCommand(m_programFolder + QStringLiteral("/Music.mp3"), QStringLiteral("song"))),
         0);
+    QCOMPARE(sendMediaCommand(QStringLiteral("close song")), 0);
+}
+
+void TestMusic::soundWithoutATagOpens()
+{
+    // The same music without its leading ID3 tag: the open knows it by its MPEG audio frames.
+    QFile source(m_musicSource);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QByteArray bytes = source.readAll();
+    QVERIFY(bytes.startsWith("ID3"));
+    const auto size = [&bytes](int i) {
+        return int(uchar(bytes.at(i)) & 0x7f);
+    };
+    const int tagLength = 10 + (size(6) << 21 | size(7) << 14 | size(8) << 7 | size(9));
+    bytes.remove(0, tagLength);
+    const QString bare = m_dir.path() + QStringLiteral("/bare.mp3");
+    QFile file(bare);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    file.close();
+    QCOMPARE(sendMediaCommand(openCommand(bare, QStringLiteral("song"))), 0);
+    QCOMPARE(sendMediaCommand(QStringLiteral("play song")), 0);
+    QTRY_VERIFY(position(QStringLiteral("song")) > 300);
+    QCOMPARE(status(QStringLiteral("song"), QStringLiteral("mode")), QStringLiteral("playing"));
     QCOMPARE(sendMediaCommand(QStringLiteral("close song")), 0);
 }
 

@@ -103,6 +103,7 @@ void TestPackage::packageHoldsEverythingTheProgramNeeds_data()
     const QString id = QLatin1String(AppId);
     const QStringList paths{
         QStringLiteral("usr/bin/zelvar"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_media.so"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),

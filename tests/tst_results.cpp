@@ -23,6 +23,7 @@ private Q_SLOTS:
     void enterAndEscapeClose_data();
     void enterAndEscapeClose();
     void unreadableDatabaseIsReportedInsteadOfAGrid();
+    void longHistoryIsReadAsTheGridScrolls();
 };
 
 void TestResults::cleanup()
@@ -145,6 +146,32 @@ void TestResults::unreadableDatabaseIsReportedInsteadOfAGrid()
     QCOMPARE(messages.size(), 1);
     QVERIFY(messages.first().contains(fixture.databasePath()));
     QVERIFY(!dialogShown);
+}
+
+void TestResults::longHistoryIsReadAsTheGridScrolls()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    fixture.exec(
+        {QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < 2000) "
+                        "insert into tblNatayejeAzmoonha (zamaneetmam, dorost, nadorost, bijavab, natije) "
+                        "select '10 : 00', 27, 2, 1, 'قبول' from n")});
+    ResultsWindow window;
+    QString error;
+    QVERIFY2(window.load(&error), qPrintable(error));
+    QTableView *grid = window.grid();
+    QAbstractItemModel *model = grid->model();
+    // Opening reads the first rows only; scrolling down brings every other one, in order.
+    QVERIFY(model->rowCount() < 2000);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (int turn = 0; turn < 100 && model->rowCount() < 2000; ++turn) {
+        grid->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    QCOMPARE(model->rowCount(), 2000);
+    QCOMPARE(model->index(1999, 0).data().toString(), QStringLiteral("2000"));
+    QCOMPARE(model->index(1999, 5).data().toString(), QStringLiteral("قبول"));
 }
 
 QTEST_MAIN(TestResults)

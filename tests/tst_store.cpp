@@ -4,12 +4,15 @@
 #include "store/datacontrol.h"
 #include "store/explanations.h"
 #include "store/paths.h"
+#include "store/questions.h"
 #include "store/recordset.h"
 #include "store/schema.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTest>
 
 class TestStore : public QObject
@@ -40,6 +43,8 @@ private Q_SLOTS:
     void boundLabelsFollowTheCurrentRow();
     void tableCommandReadsTheWholeTable();
     void failingRefreshLeavesNoRows();
+    void sharedConnectionOpensTheFileOnce();
+    void topicReadsUseAnIndex();
 };
 
 void TestStore::parsesConnectionStrings_data()
@@ -426,6 +431,56 @@ void TestStore::failingRefreshLeavesNoRows()
     QCOMPARE(control.recordCount(), 0);
     QCOMPARE(question.text(), QString());
     QCOMPARE(moves.count(), 1);
+}
+
+void TestStore::sharedConnectionOpensTheFileOnce()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    QString error;
+    QString sharedName;
+    {
+        const store::SharedConnection reads(fixture.databasePath());
+        const auto first = store::Connection::open(store::connectionString(), &error);
+        QVERIFY2(first, qPrintable(error));
+        sharedName = first->database().connectionName();
+        {
+            const store::SharedConnection inner(fixture.databasePath());
+            const auto second = store::Connection::open(store::connectionString(), &error);
+            QVERIFY2(second, qPrintable(error));
+            QCOMPARE(second->database().connectionName(), sharedName);
+        }
+        // The inner scope and the shares leave the connection open for the outer scope.
+        QVERIFY(QSqlDatabase::database(sharedName, false).isOpen());
+    }
+    // Closed with the outermost scope: a removed file is then no longer readable.
+    QVERIFY(!QSqlDatabase::contains(sharedName));
+    QVERIFY(QFile::remove(fixture.databasePath()));
+    QVERIFY(!store::Connection::open(store::connectionString(), &error));
+}
+
+void TestStore::topicReadsUseAnIndex()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("plan"));
+    db.setDatabaseName(fixture.databasePath());
+    QVERIFY(db.open());
+    {
+        QSqlQuery plan(db);
+        QVERIFY(plan.exec(QStringLiteral("explain query plan ") +
+                          store::practiceSetSource({0, 1, 2, 3, 4}, QStringLiteral("Bar"))));
+        QStringList steps;
+        while (plan.next()) {
+            steps << plan.value(3).toString();
+        }
+        // Searched through the index, not by reading the whole bank.
+        QVERIFY2(steps.join(QLatin1Char(' ')).contains(QStringLiteral("USING INDEX")),
+                 qPrintable(steps.join(' ')));
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("plan"));
 }
 
 QTEST_MAIN(TestStore)

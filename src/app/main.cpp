@@ -1,5 +1,6 @@
 #include "app/commandline.h"
 #include "shell/startup.h"
+#include "ui/fonts.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     if (const auto status = commandline::answerInformationRequest(argc, argv)) {
         return *status;
     }
+    fonts::startFontSystem();
     QApplication app(argc, argv);
     return startup::runProgram();
 }

@@ -1,6 +1,8 @@
 #include "examsession.h"
 
+#include "store/connection.h"
 #include "store/datacontrol.h"
+#include "store/paths.h"
 #include "store/questions.h"
 #include "store/record.h"
 #include "store/results.h"
@@ -79,9 +81,12 @@ ExamStart ExamSession::startExam(QuestionSet &set)
     // An exam graded before its first tick took no time; never the time of an earlier exam.
     m_state.zamanText = azmoon::tick(0).zamanText;
 
+    // The ids and the drawn set are read through one connection.
+    const store::SharedConnection reads(store::getDatabasePath());
     QSet<int> ids;
     QString error;
-    if (!store::readQuestionIds(&ids, &error)) {
+    // Read at every start: the bank may have changed since the last exam.
+    if (!store::readQuestionIds(azmoon::AzmoonBounds[1], azmoon::AzmoonBounds.back(), &ids, &error)) {
         qCWarning(lcExam) << "question ids not read:" << error;
         return examNotStarted(previous, ExamStart::Failure::NotRead);
     }
@@ -181,6 +186,9 @@ GradeResult ExamSession::grade()
             result.errorQuestions.append(k);
         }
     }
+    // The marks still being written hold the database for a moment; the result waits for them
+    // rather than for the lock, which it would give up after a frame.
+    m_recorder.waitForWrites();
     // The id is made now, once per graded exam: however often the row is written, it is stored once.
     result.resultId = store::newResultId();
     const store::ResultRow row{m_state.zamanText,       result.grade.right,   result.grade.wrong,

@@ -24,8 +24,9 @@ enum class MediaError : int
 //   open <path> type MPEGVideo Alias <alias>   opens one sound file under the alias; the path is
 //                                             everything between "open " and the last " type ", so
 //                                             it may hold blanks; optional double quotes around it
-//                                             are removed. The open waits until the media is
-//                                             loaded and fails when it cannot be decoded.
+//                                             are removed. The open reads the start of the
+//                                             file and fails at once when it holds no sound; the
+//                                             media system then loads it on a thread of its own.
 //   play <alias>      plays from the beginning, once
 //   pause <alias>     pauses
 //   resume <alias>    continues a paused playback
@@ -35,10 +36,12 @@ enum class MediaError : int
 //                                         or the length in milliseconds, into returnText
 //
 // At most one device is open under an alias. Returns 0 or a MediaError code. Runs on the thread of
-// the application object; the playback itself runs in the media system.
+// the application object and never waits for the media system: the devices live on a thread of
+// their own, which carries out the commands in the order they were given (those that come while
+// the file still loads, once it has loaded). Only the position and the length are waited for.
 int sendMediaCommand(const QString &command, QString *returnText = nullptr);
 
-// How long an open waits for the media to load before it gives up (milliseconds).
+// How long a question for the length waits for the media to load (milliseconds).
 inline constexpr int MediaLoadTimeoutMs = 5000;
 
 } // namespace platform

@@ -33,30 +33,45 @@ const GridColumn Columns[6] = {
 constexpr float ColumnWidth = 1500;
 } // namespace
 
-ResultsModel::ResultsModel(store::DataControl *control, QObject *parent)
-    : QAbstractTableModel(parent), m_control(control)
-{}
+ResultsModel::ResultsModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-void ResultsModel::reload()
+void ResultsModel::setSource(QAbstractItemModel *source)
 {
     beginResetModel();
+    if (m_source) {
+        m_source->disconnect(this);
+    }
+    m_source = source;
     m_columns.clear();
-    const QStringList names = m_control->columns();
-    for (const GridColumn &column : Columns) {
-        int found = -1;
-        for (int i = 0; i < names.size(); ++i) {
-            if (names.at(i).compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0) {
-                found = i;
+    if (m_source) {
+        for (const GridColumn &column : Columns) {
+            int found = -1;
+            for (int i = 0; i < m_source->columnCount(); ++i) {
+                const QString name = m_source->headerData(i, Qt::Horizontal).toString();
+                if (name.compare(QLatin1String(column.field), Qt::CaseInsensitive) == 0) {
+                    found = i;
+                }
             }
+            m_columns.append(found);
         }
-        m_columns.append(found);
+        followSource();
     }
     endResetModel();
 }
 
+void ResultsModel::followSource()
+{
+    // Rows read as the grid scrolls come in as inserted rows.
+    connect(m_source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex &, int first, int last) { beginInsertRows({}, first, last); });
+    connect(m_source, &QAbstractItemModel::rowsInserted, this, [this] { endInsertRows(); });
+    connect(m_source, &QAbstractItemModel::modelAboutToBeReset, this, [this] { beginResetModel(); });
+    connect(m_source, &QAbstractItemModel::modelReset, this, [this] { endResetModel(); });
+}
+
 int ResultsModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_control->recordCount();
+    return parent.isValid() || !m_source ? 0 : m_source->rowCount();
 }
 
 int ResultsModel::columnCount(const QModelIndex &parent) const
@@ -64,13 +79,26 @@ int ResultsModel::columnCount(const QModelIndex &parent) const
     return parent.isValid() ? 0 : 6;
 }
 
+bool ResultsModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && m_source && m_source->canFetchMore({});
+}
+
+void ResultsModel::fetchMore(const QModelIndex &parent)
+{
+    if (!parent.isValid() && m_source) {
+        m_source->fetchMore({});
+    }
+}
+
 QVariant ResultsModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || m_columns.size() != 6) {
+    if (!index.isValid() || !m_source || m_columns.size() != 6) {
         return {};
     }
     if (role == Qt::DisplayRole) {
-        return m_control->valueAt(index.row(), m_columns.at(index.column())).toString();
+        const int column = m_columns.at(index.column());
+        return column < 0 ? QString() : m_source->index(index.row(), column).data().toString();
     }
     if (role == Qt::TextAlignmentRole) {
         return int(Qt::AlignCenter);
@@ -121,7 +149,7 @@ void ResultsWindow::createControls()
     m_adodcNatayej = new store::DataControl(this);
     m_adodcNatayej->setObjectName(QStringLiteral("AdodcNatayej"));
     m_adodcNatayej->setCommandType(store::DataControl::CommandType::Table);
-    m_model = new ResultsModel(m_adodcNatayej, this);
+    m_model = new ResultsModel(this);
 
     // The grid and its caption bar.
     m_dataGrid = new QWidget(this);
@@ -158,8 +186,10 @@ bool ResultsWindow::load(QString *error)
 {
     m_adodcNatayej->setConnectionString(store::connectionString());
     m_adodcNatayej->setRecordSource(store::examResultsSource());
-    const bool ok = m_adodcNatayej->refresh();
-    m_model->reload();
+    // The grid reads the rows as it scrolls: a long history opens as fast as a short one.
+    QAbstractItemModel *rows = m_adodcNatayej->openGridModel(this);
+    const bool ok = rows != nullptr;
+    m_model->setSource(rows);
     const int width = twips::toPixels(ColumnWidth, logicalDpiX());
     for (int column = 0; column < 6; ++column) {
         m_grid->setColumnWidth(column, width);

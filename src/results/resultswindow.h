@@ -13,24 +13,30 @@ namespace store {
 class DataControl;
 }
 
-// The stored exam results as the grid shows them: six read-only columns over the data control.
+// The stored exam results as the grid shows them: six read-only columns, found by name among the
+// columns of the data control's rows, which are read as the grid scrolls.
 class ResultsModel : public QAbstractTableModel
 {
     Q_OBJECT
 
 public:
-    explicit ResultsModel(store::DataControl *control, QObject *parent = nullptr);
+    explicit ResultsModel(QObject *parent = nullptr);
+
+    // Shows the rows of source (null for none).
+    void setSource(QAbstractItemModel *source);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
-
-    void reload();
+    bool canFetchMore(const QModelIndex &parent) const override;
+    void fetchMore(const QModelIndex &parent) override;
 
 private:
-    store::DataControl *m_control;
-    QVector<int> m_columns; // the control's column of each grid column, or -1
+    void followSource();
+
+    QAbstractItemModel *m_source = nullptr;
+    QVector<int> m_columns; // the source's column of each grid column, or -1
 };
 
 // The modal results window: every stored mock-exam result, one row per exam.

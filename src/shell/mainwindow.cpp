@@ -34,6 +34,7 @@
 #include <QPixmap>
 #include <QStyle>
 #include <QTimer>
+#include <QWindow>
 
 // Off by default; "zelvar.shell.debug=true" reports the first painted frame, which the tests of
 // the installed program wait for.
@@ -51,6 +52,8 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
     setWindowIcon(fonts::programIcon());
     setLayoutDirection(Qt::RightToLeft);
     createClientArea();
+    // The menus are the first text the program draws.
+    fonts::install();
     createMenus();
     m_reader = new speech::Reader(this);
     watchTheRecord();
@@ -422,8 +425,8 @@ bool MainWindow::load(QString *error)
     }
     m_practiceFeedbackAction->setChecked(feedback != 0);
     m_examSession.setPracticeFeedback(feedback != 0);
-    // The music player's start-up step. Opening the music waits for the media system, so the
-    // music starts just after the window has been shown, not before.
+    // The music player's start-up step. Setting up the media system costs more than drawing the
+    // window, so the music starts just after the first frame is on the screen, not before.
     if (settings.music) {
         setMusicMenu(true);
         m_musicWaitsForFirstPaint = true;
@@ -445,15 +448,24 @@ void MainWindow::startMusicAfterLoad()
 
 bool MainWindow::event(QEvent *event)
 {
-    const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::UpdateRequest && !m_painted) {
-        m_painted = true;
-        qCDebug(lcShell) << "first frame painted";
-        if (m_musicWaitsForFirstPaint) {
-            QTimer::singleShot(0, this, &MainWindow::startMusicAfterLoad);
-        }
+    // The first frame is drawn when the window system first exposes the window, which may come
+    // well after it is shown (an X server maps it later): watch the native window for it.
+    if (event->type() == QEvent::Show && !m_painted && windowHandle()) {
+        windowHandle()->installEventFilter(this);
     }
-    return handled;
+    return QMainWindow::event(event);
+}
+
+void MainWindow::firstFrameShown()
+{
+    if (m_painted) {
+        return;
+    }
+    m_painted = true;
+    qCDebug(lcShell) << "first frame painted";
+    if (m_musicWaitsForFirstPaint) {
+        startMusicAfterLoad();
+    }
 }
 
 void MainWindow::unload()
@@ -540,6 +552,11 @@ void MainWindow::placeBackgroundPicture()
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle() && event->type() == QEvent::Expose && windowHandle()->isExposed()) {
+        windowHandle()->removeEventFilter(this);
+        // The exposure paints and flushes the frame before this timer runs.
+        QTimer::singleShot(0, this, &MainWindow::firstFrameShown);
+    }
     if (watched == m_mdiArea && event->type() == QEvent::Resize) {
         placeBackgroundPicture();
         // Behind the background picture the client area cannot be seen: paint it only when needed.

@@ -114,6 +114,8 @@ private:
     void paintClientAreaPicture();
     void unload();
     void startMusicAfterLoad();
+    // The first frame of the exposed window is on the screen.
+    void firstFrameShown();
     void startPendingMusic();
     void setMusicMenu(bool playing);
     void readAfterMove(QWidget *window);

@@ -4,6 +4,7 @@
 #include "platform/singleinstance.h"
 #include "platform/systemdirectory.h"
 #include "shelltexts.h"
+#include "store/connection.h"
 #include "store/contentinstall.h"
 #include "store/contentupdate.h"
 #include "store/paths.h"
@@ -32,13 +33,18 @@ void tell(const store::DatabaseProblem &problem)
                          << problem.detail;
     MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(), problem.message());
 }
+struct WaitForFonts
+{
+    ~WaitForFonts() { fonts::install(); }
+};
 } // namespace
 
 void configureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("zelvar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
-    fonts::install();
+    // The fonts are registered while the start-up checks run; the main window waits for them.
+    fonts::prepareInBackground();
     QApplication::setFont(fonts::make("Tahoma", 9));
     installQtTranslation();
 }
@@ -92,6 +98,8 @@ std::unique_ptr<MainWindow> createMainWindow()
                              update.notice() + QStringLiteral("\nپرونده: ") + store::isolatedPath(database));
         }
     }
+    // The checks, the kept results and the settings read the database through one connection.
+    const store::SharedConnection startupReads(database);
     problem = store::checkDatabase(database);
     if (!problem.isNone()) {
         tell(problem);
@@ -113,6 +121,9 @@ std::unique_ptr<MainWindow> createMainWindow()
 
 int runProgram()
 {
+    // However the program ends, the fonts' background work is over before the application object
+    // goes.
+    const WaitForFonts waitForFonts;
     configureApplication();
     // A second start on the same learner folder raises the running window and leaves.
     platform::SingleInstance instance(platform::systemDirectory());

@@ -6,8 +6,9 @@ class MainWindow;
 
 namespace startup {
 
-// The application-wide settings every window relies on: right to left, the bundled fonts, Qt's
-// own texts in Persian.
+// The application-wide settings every window relies on: right to left, the bundled fonts (their
+// registration goes on in the background until the main window is built), Qt's own texts in
+// Persian.
 void configureApplication();
 
 // Installs Qt's Persian translation of its own texts; false when it is not installed.

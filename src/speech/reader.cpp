@@ -1,15 +1,33 @@
 #include "reader.h"
 
-#include <QAudioDevice>
-#include <QAudioFormat>
-#include <QAudioSink>
-#include <QBuffer>
+#include "speechoutput.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
 #include <QLoggingCategory>
-#include <QMediaDevices>
 
 Q_LOGGING_CATEGORY(lcSpeech, "zelvar.speech")
 
 namespace speech {
+
+namespace {
+// The speech output module, loaded once, on the first call (the reader's own thread makes it, so
+// the GUI thread never waits for the media system's libraries); null when it cannot be.
+PlaySpeech speechOutput()
+{
+    static const PlaySpeech play = [] {
+        auto *module =
+            new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelvar/modules/") +
+                         QLatin1String(SpeechModuleName));
+        const auto entry = reinterpret_cast<PlaySpeech>(module->resolve(PlaySpeechSymbol));
+        if (!entry) {
+            qCWarning(lcSpeech) << "no speech output:" << module->errorString();
+        }
+        return entry; // the module stays loaded as long as the program runs
+    }();
+    return play;
+}
+} // namespace
 
 void SynthesisWorker::synthesize(quint64 generation, const QString &text,
                                  std::shared_ptr<std::atomic_bool> cancel)
@@ -23,6 +41,7 @@ void SynthesisWorker::synthesize(quint64 generation, const QString &text,
         qCWarning(lcSpeech) << speech.error;
     }
     if (!speech.cancelled) {
+        speechOutput();
         Q_EMIT synthesized(generation, speech);
     }
 }
@@ -52,7 +71,6 @@ void Reader::stop()
         m_cancel->store(true);
     }
     if (m_sink) {
-        m_sink->stop();
         m_sink->deleteLater();
     }
 }
@@ -83,30 +101,9 @@ void Reader::onSynthesized(quint64 generation, const Speech &speech)
 
 void Reader::play(const Speech &speech)
 {
-    const QAudioDevice output = QMediaDevices::defaultAudioOutput();
-    if (output.isNull()) {
-        return;
+    if (const PlaySpeech play = speechOutput()) {
+        m_sink = play(speech.samples, speech.sampleRate, this);
     }
-    QAudioFormat format;
-    format.setSampleRate(speech.sampleRate);
-    format.setChannelCount(1);
-    format.setSampleFormat(QAudioFormat::Int16);
-    if (!output.isFormatSupported(format)) {
-        qCWarning(lcSpeech) << "the sound output does not play" << speech.sampleRate << "Hz mono";
-        return;
-    }
-    m_sink = new QAudioSink(output, format, this);
-    // The buffer goes with the sink that reads it.
-    auto *buffer = new QBuffer(m_sink);
-    buffer->setData(speech.samples);
-    buffer->open(QIODevice::ReadOnly);
-    QAudioSink *sink = m_sink;
-    connect(sink, &QAudioSink::stateChanged, sink, [sink](QAudio::State state) {
-        if (state == QAudio::IdleState || state == QAudio::StoppedState) {
-            sink->deleteLater();
-        }
-    });
-    sink->start(buffer);
 }
 
 } // namespace speech

@@ -9,8 +9,6 @@
 #include <atomic>
 #include <memory>
 
-class QAudioSink;
-
 namespace speech {
 
 class SynthesisWorker;
@@ -47,7 +45,7 @@ private:
     std::shared_ptr<std::atomic_bool> m_cancel;
     quint64 m_generation = 0;
     bool m_playbackEnabled = true;
-    QPointer<QAudioSink> m_sink;
+    QPointer<QObject> m_sink; // the player of the speech on the sound output, while it plays
 };
 
 // Lives on the reader's thread and synthesises one text at a time.

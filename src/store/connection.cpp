@@ -18,7 +18,35 @@ QString nextConnectionName()
     static QAtomicInt counter;
     return QStringLiteral("zelvar-%1").arg(counter.fetchAndAddRelaxed(1));
 }
+
+// The shared connection of this thread, if a SharedConnection lives.
+struct Sharing
+{
+    QString path;
+    std::unique_ptr<Connection> connection; // opened by the first Connection::open of the path
+};
+
+Sharing *&sharing()
+{
+    static thread_local Sharing *current = nullptr;
+    return current;
+}
 } // namespace
+
+SharedConnection::SharedConnection(const QString &path) : m_outermost(!sharing())
+{
+    if (m_outermost) {
+        sharing() = new Sharing{path, nullptr};
+    }
+}
+
+SharedConnection::~SharedConnection()
+{
+    if (m_outermost) {
+        delete sharing();
+        sharing() = nullptr;
+    }
+}
 
 bool parseConnectionString(const QString &text, ConnectionSettings *settings, QString *error)
 {
@@ -52,10 +80,15 @@ bool parseConnectionString(const QString &text, ConnectionSettings *settings, QS
     return true;
 }
 
-Connection::Connection(const QString &name, const QString &path) : m_name(name), m_path(path) {}
+Connection::Connection(const QString &name, const QString &path, bool owned)
+    : m_name(name), m_path(path), m_owned(owned)
+{}
 
 Connection::~Connection()
 {
+    if (!m_owned) {
+        return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         db.close();
@@ -89,8 +122,14 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
         why = Cause::NotADatabase;
         return nullptr;
     }
+    Sharing *shared = sharing();
+    const bool shares = shared && shared->path == settings.dataSource;
+    if (shares && shared->connection) {
+        return std::unique_ptr<Connection>(
+            new Connection(shared->connection->m_name, settings.dataSource, false));
+    }
     const QString name = nextConnectionName();
-    std::unique_ptr<Connection> connection(new Connection(name, settings.dataSource));
+    std::unique_ptr<Connection> connection(new Connection(name, settings.dataSource, true));
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(settings.dataSource);
@@ -113,6 +152,10 @@ std::unique_ptr<Connection> Connection::open(const QString &connectionString, QS
         }
     }
     why = Cause::None;
+    if (shares) {
+        shared->connection = std::move(connection);
+        return std::unique_ptr<Connection>(new Connection(name, settings.dataSource, false));
+    }
     return connection;
 }
 

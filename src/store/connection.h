@@ -43,10 +43,28 @@ public:
     QString path() const { return m_path; }
 
 private:
-    Connection(const QString &name, const QString &path);
+    Connection(const QString &name, const QString &path, bool owned);
 
     QString m_name;
     QString m_path;
+    bool m_owned = true; // false for a share of a SharedConnection's connection
+};
+
+// While one lives, every Connection::open of its database on this thread shares one connection,
+// opened at the first of them and closed with this object: a run of short reads (the start-up's
+// checks and settings, an exam's ids and questions) opens the file once instead of once each.
+// Inside another one it changes nothing.
+class SharedConnection
+{
+public:
+    explicit SharedConnection(const QString &path);
+    ~SharedConnection();
+
+    SharedConnection(const SharedConnection &) = delete;
+    SharedConnection &operator=(const SharedConnection &) = delete;
+
+private:
+    bool m_outermost = false;
 };
 
 } // namespace store

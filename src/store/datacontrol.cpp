@@ -6,9 +6,36 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlQueryModel>
 #include <QSqlRecord>
 
 namespace store {
+
+namespace {
+// Qt SQL's query model, which fetches rows as they are shown, with the connection it reads on.
+class GridModel : public QSqlQueryModel
+{
+public:
+    GridModel(std::unique_ptr<Connection> connection, QObject *parent)
+        : QSqlQueryModel(parent), m_connection(std::move(connection))
+    {}
+    // The query goes before its connection.
+    ~GridModel() override { clear(); }
+
+    bool run(const QString &statement, QString *error)
+    {
+        setQuery(statement, m_connection->database());
+        if (lastError().isValid()) {
+            *error = lastError().text();
+            return false;
+        }
+        return true;
+    }
+
+private:
+    std::unique_ptr<Connection> m_connection;
+};
+} // namespace
 
 int RowSet::columnIndex(const QString &name) const
 {
@@ -89,6 +116,22 @@ bool DataControl::refresh()
     updateBindings();
     Q_EMIT moveComplete();
     return m_error.isEmpty();
+}
+
+QAbstractItemModel *DataControl::openGridModel(QObject *parent)
+{
+    m_error.clear();
+    const QString statement = statementText();
+    if (statement.isEmpty()) {
+        m_error = QStringLiteral("not a table name: %1").arg(m_recordSource);
+    } else if (auto connection = Connection::open(m_connectionString, &m_error)) {
+        auto model = std::make_unique<GridModel>(std::move(connection), parent);
+        if (model->run(statement, &m_error)) {
+            return model.release();
+        }
+    }
+    qCWarning(lcStore) << "grid not read:" << m_recordSource << m_error;
+    return nullptr;
 }
 
 void DataControl::moveTo(int index)

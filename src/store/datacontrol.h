@@ -8,6 +8,8 @@
 
 #include <memory>
 
+class QAbstractItemModel;
+
 namespace store {
 
 // The rows of one refresh, read into memory once: positions and counts are exact.
@@ -87,6 +89,11 @@ public:
     QVariant valueAt(int row, int column) const;
 
     Cursor clone() const { return Cursor(m_rows); }
+
+    // The rows of the record source for a grid, read as the grid scrolls instead of all at once,
+    // on a connection that lives as long as the model. Null, with errorText(), when the statement
+    // fails. The control's own rows and position stay as they are.
+    QAbstractItemModel *openGridModel(QObject *parent);
 
     // Shows the column's value of the current row in the target's property after every move
     // ("text" for a label, "plainText" for a text box).

@@ -75,11 +75,14 @@ QString examResultsSource()
     return QLatin1String(tables::examResults().name);
 }
 
-bool readQuestionIds(QSet<int> *ids, QString *error)
+bool readQuestionIds(int first, int pastLast, QSet<int> *ids, QString *error)
 {
     DataControl control;
     control.setConnectionString(connectionString());
-    control.setRecordSource(QStringLiteral("select id from tblsoalat"));
+    // The numbers are the program's own bounds; the id is the table's key, so only these rows
+    // are read.
+    control.setRecordSource(
+        QStringLiteral("select id from tblsoalat where id >= %1 and id < %2").arg(first).arg(pastLast));
     if (!control.refresh()) {
         *error = control.errorText();
         return false;

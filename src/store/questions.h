@@ -38,7 +38,9 @@ QString topicPagesSource(int topicId);
 // Every stored exam result, as the results grid reads it: the table itself.
 QString examResultsSource();
 
-// The ids the question table holds. False, with the reason, when it cannot be read.
-bool readQuestionIds(QSet<int> *ids, QString *error);
+// The ids the question table holds from first up to, not including, pastLast: only the exam's
+// bands, however many questions the bank holds beside them. False, with the reason, when they
+// cannot be read.
+bool readQuestionIds(int first, int pastLast, QSet<int> *ids, QString *error);
 
 } // namespace store

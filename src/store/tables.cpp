@@ -158,6 +158,9 @@ QStringList createStatements()
         statements.append(table->createStatement());
     }
     statements.append(explanations().createStatement());
+    // A practice topic reads its questions by topic: an index keeps that as fast in a large bank
+    // as in a small one.
+    statements.append(QStringLiteral("create index tblsoalat_noesoal on tblsoalat (noesoal)"));
     return statements;
 }
 

@@ -58,7 +58,8 @@ const QVector<const Table *> &learnerRecord();
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();
-// What the content tool creates: the four tables and the explanations.
+// What the content tool creates: the four tables, the explanations and the index of the questions'
+// topics.
 QStringList createStatements();
 
 // The columns of a result row that grading writes (all but the numbering ID).
