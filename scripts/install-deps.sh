@@ -5,7 +5,8 @@ set -euo pipefail
 packages=(
     build-essential cmake
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev
-    libqt6sql6-sqlite libqt6svg6 qt6-qpa-plugins
+    libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 qt6-qpa-plugins
+    postgresql
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     dpkg-dev file desktop-file-utils appstream lintian
 )
