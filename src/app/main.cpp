@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "shell/schoolstart.h"
 #include "shell/startup.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     if (const auto status = commandline::answerInformationRequest(argc, argv)) {
         return *status;
     }
+    const bool instructor = commandline::instructorViewRequested(argc, argv);
     QApplication app(argc, argv);
-    return startup::runProgram();
+    return instructor ? startup::runInstructorView() : startup::runProgram();
 }

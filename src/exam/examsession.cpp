@@ -65,6 +65,8 @@ ExamStart ExamSession::startExam(QuestionSet &set)
         return examNotStarted(previous, ExamStart::Failure::EmptyBand, draw.emptyBand);
     }
     m_state.clearAnswers(ExamState::ExamQuestions);
+    // The set is read in id order, and band k's ids all lie below band k+1's.
+    m_examIds = QVector<int>(draw.ids.cbegin() + 1, draw.ids.cend());
     const bool bound = set.bindSet(store::examRecordSource(m_state.choiceOrder, draw.condition));
     if (!bound || set.questionCount() != ExamState::ExamQuestions) {
         qCWarning(lcExam) << "exam set not read";
@@ -101,11 +103,40 @@ GradeResult ExamSession::grade()
     m_verdict = result.grade.sentence;
     const store::ResultRow row{m_state.zamanText, result.grade.right, result.grade.wrong,
                                result.grade.unanswered, result.grade.verdict};
-    result.stored = store::storeResult(row, &result.error);
+    result.record = examRecord(result.grade);
+    if (m_recordSink) {
+        result.stored =
+            store::storeResult(row, &result.error, [this, &result](QSqlDatabase db, QString *error) {
+                return m_recordSink->writeWithResult(db, result.record, error);
+            });
+    } else {
+        result.stored = store::storeResult(row, &result.error);
+    }
     if (!result.stored) {
         qCWarning(lcExam) << "result not stored:" << result.error;
+    } else if (m_recordSink) {
+        m_recordSink->resultStored(result.record);
     }
     return result;
+}
+
+school::ExamRecord ExamSession::examRecord(const azmoon::Grade &grade) const
+{
+    school::ExamRecord record;
+    record.id = QUuid::createUuid();
+    record.finishedAt = QDateTime::currentDateTimeUtc();
+    record.elapsed = m_state.zamanText;
+    record.right = grade.right;
+    record.wrong = grade.wrong;
+    record.unanswered = grade.unanswered;
+    record.verdict = grade.verdict;
+    record.passed = grade.verdict == QStringLiteral("قبول");
+    record.questionIds = m_examIds;
+    for (int k = 1; k <= ExamState::ExamQuestions; ++k) {
+        record.marks.append(m_state.pasokhha.value(k));
+        record.key.append(m_state.pasokheSahih[k] == ExamState::NoRightAnswer ? 0 : m_state.pasokheSahih[k]);
+    }
+    return record;
 }
 
 ClockTick ExamSession::tick()

@@ -2,8 +2,10 @@
 
 #include "azmoon.h"
 #include "examstate.h"
+#include "school/records.h"
 
 #include <QString>
+#include <QVector>
 
 namespace store {
 class Cursor;
@@ -68,6 +70,7 @@ struct GradeResult
     azmoon::Grade grade;
     bool stored = false; // the row reached the results table now (else it is kept for later)
     QString error;
+    school::ExamRecord record; // the graded exam as a school's server keeps it
 };
 
 struct ClockTick
@@ -122,8 +125,13 @@ public:
     // starts again from zero.
     void windowClosed();
 
+    // In school mode every graded exam is also written there, with its result row; none when
+    // the program runs alone. The sink outlives the session's use of it.
+    void setRecordSink(school::ExamRecordSink *sink) { m_recordSink = sink; }
+
 private:
     ExamStart examNotStarted(Mode previous, ExamStart::Failure failure, int emptyBand = 0);
+    school::ExamRecord examRecord(const azmoon::Grade &grade) const;
 
     ExamState m_state;
     azmoon::RandomSource m_random;
@@ -134,6 +142,8 @@ private:
     bool m_timeIsUp = false;
     bool m_clockSetting = true;
     bool m_clockLabelShown = false;
+    QVector<int> m_examIds; // the running or graded exam's questions, in the order asked
+    school::ExamRecordSink *m_recordSink = nullptr;
 };
 
 } // namespace exam

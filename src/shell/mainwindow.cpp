@@ -7,6 +7,8 @@
 #include "platform/systemdirectory.h"
 #include "questions/questionwindow.h"
 #include "results/resultswindow.h"
+#include "school/schooltexts.h"
+#include "school/seat.h"
 #include "shelltexts.h"
 #include "store/settings.h"
 #include "training/trainingwindow.h"
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 
@@ -44,6 +47,27 @@ MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 MainWindow::~MainWindow()
 {
     unload();
+    m_examSession.setRecordSink(nullptr);
+}
+
+void MainWindow::startSchoolMode(std::unique_ptr<school::Seat> seat)
+{
+    m_seat = std::move(seat);
+    m_examSession.setRecordSink(m_seat.get());
+    auto *learner = new QLabel(schooltexts::learnerOnStatus(m_seat->learner()), this);
+    learner->setObjectName(QStringLiteral("lblHonarjoo"));
+    m_waitingLabel = new QLabel(this);
+    m_waitingLabel->setObjectName(QStringLiteral("lblDarEntezar"));
+    m_waitingLabel->hide();
+    statusBar()->addWidget(learner);
+    statusBar()->addPermanentWidget(m_waitingLabel);
+    connect(m_seat.get(), &school::Seat::waitingChanged, this, &MainWindow::showWaiting);
+}
+
+void MainWindow::showWaiting(int exams)
+{
+    m_waitingLabel->setText(schooltexts::waitingToBeSent(exams));
+    m_waitingLabel->setVisible(exams > 0);
 }
 
 void MainWindow::createClientArea()

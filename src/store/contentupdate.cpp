@@ -107,10 +107,19 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
             QStringLiteral("delete from main.%1").arg(name),
             QStringLiteral("insert into main.%1 (%2) select %2 from learner.%1%3").arg(name, columns, order)};
     };
+    // Rows still waiting for a school's server go along, numbered as they were.
+    const bool learnerHasOutbox =
+        UpdateConnection(learner, true)
+            .value(QStringLiteral("select count(*) from sqlite_master where name = '%1'")
+                       .arg(QLatin1String(tables::outbox().name)))
+            .toInt() > 0;
+    const QStringList outbox = learnerHasOutbox ? QStringList{tables::outbox().createStatement()} +
+                                                      carryOver(tables::outbox(), QString())
+                                                : QStringList();
     const QStringList statements =
         QStringList{QStringLiteral("attach database '%1' as learner").arg(quoted), QStringLiteral("begin")} +
         carryOver(tables::settings(), QString()) +
-        carryOver(tables::examResults(), QStringLiteral(" order by ID")) +
+        carryOver(tables::examResults(), QStringLiteral(" order by ID")) + outbox +
         QStringList{QStringLiteral("commit"), QStringLiteral("detach database learner")};
     for (const QString &statement : statements) {
         if (!merged.exec(statement, error)) {

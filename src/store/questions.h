@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 
@@ -26,5 +27,8 @@ QString examResultsSource();
 
 // The ids the question table holds. False, with the reason, when it cannot be read.
 bool readQuestionIds(QSet<int> *ids, QString *error);
+
+// The topic (noesoal) of every question of the database at that path.
+bool readQuestionTopics(const QString &databasePath, QHash<int, QString> *topics, QString *error);
 
 } // namespace store

@@ -1,5 +1,6 @@
 #include "results.h"
 
+#include "connection.h"
 #include "paths.h"
 #include "recordset.h"
 #include "storelog.h"
@@ -8,6 +9,8 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QVector>
 
 namespace store {
@@ -89,6 +92,33 @@ bool insert(const ResultRow &row, QString *error)
     }
     return true;
 }
+
+bool insertWith(const ResultRow &row, const WithResult &withResult, QString *error)
+{
+    const auto connection = Connection::open(connectionString(), error);
+    if (!connection) {
+        return false;
+    }
+    QSqlDatabase db = connection->database();
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(row.insertStatement())) {
+        *error = query.lastError().text();
+        db.rollback();
+        return false;
+    }
+    if (!withResult(db, error) || !db.commit()) {
+        if (error->isEmpty()) {
+            *error = db.lastError().text();
+        }
+        db.rollback();
+        return false;
+    }
+    return true;
+}
 } // namespace
 
 bool ResultRow::isWellFormed() const
@@ -128,13 +158,14 @@ bool flushPendingResults(QString *error)
     return true;
 }
 
-bool storeResult(const ResultRow &row, QString *error)
+bool storeResult(const ResultRow &row, QString *error, const WithResult &withResult)
 {
     if (!row.isWellFormed()) {
         *error = QStringLiteral("malformed result row");
         return false;
     }
-    if (flushPendingResults(error) && insert(row, error)) {
+    if (flushPendingResults(error) &&
+        (withResult ? insertWith(row, withResult, error) : insert(row, error))) {
         return true;
     }
     QVector<ResultRow> rows = allPending();

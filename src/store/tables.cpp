@@ -86,6 +86,17 @@ const Table &explanations()
     return table;
 }
 
+const Table &outbox()
+{
+    static const Table table{"zelvar_outbox",
+                             {{"seq", "integer primary key autoincrement"},
+                              {"id", "text collate nocase not null unique"},
+                              {"kind", "text collate nocase not null"},
+                              {"payload", "text not null"},
+                              {"created", "text collate nocase not null"}}};
+    return table;
+}
+
 const QVector<const Table *> &all()
 {
     static const QVector<const Table *> tables{&questions(), &pages(), &settings(), &examResults()};

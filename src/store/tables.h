@@ -41,6 +41,9 @@ const Table &examResults(); // tblNatayejeAzmoonha: one row per graded exam
 // comes from (Mabhas and Safhe as id and page in tblAmoozesh, or Null). Delivered with the content;
 // a learner database from before it lacks the table, so readers treat it as optional.
 const Table &explanations(); // tblTozihat
+// Of our own, beside the content: rows that wait to be sent to a school's results server, oldest
+// first. Created by the seat when school mode first needs it, never by the content tool.
+const Table &outbox(); // zelvar_outbox
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();
