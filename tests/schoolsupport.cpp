@@ -117,6 +117,10 @@ QVariant PgCluster::value(QSqlDatabase db, const QString &statement)
 
 QSqlDatabase PgCluster::createDatabase(const QString &name)
 {
+    // Dropping the database ends every connection to it, this one's own among them.
+    if (m_connections.contains(QStringLiteral("admin-") + name)) {
+        QSqlDatabase::database(QStringLiteral("admin-") + name, false).close();
+    }
     QSqlDatabase postgres = adminDatabase(QStringLiteral("postgres"));
     exec(postgres, QStringLiteral("drop database if exists %1 with (force)").arg(name));
     exec(postgres, QStringLiteral("create database %1").arg(name));
