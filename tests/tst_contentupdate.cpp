@@ -6,6 +6,7 @@
 #include "shell/startup.h"
 #include "store/contentupdate.h"
 #include "store/schema.h"
+#include "store/tables.h"
 #include "ui/messagebox.h"
 
 #include <QCryptographicHash>
@@ -27,6 +28,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void olderDatabaseIsUpdatedKeepingSettingsAndResults();
+    void rowsWaitingForTheSchoolServerSurviveAnUpdate();
     void equalOrNewerVersionIsLeftUntouched_data();
     void equalOrNewerVersionIsLeftUntouched();
     void interruptedUpdateLeavesTheOldDatabase_data();
@@ -174,6 +176,31 @@ void TestContentUpdate::olderDatabaseIsUpdatedKeepingSettingsAndResults()
                         "natije) values ('01 : 00', 30, 0, 0, 'قبول')")});
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblNatayejeAzmoonha")),
              QStringLiteral("4"));
+}
+
+void TestContentUpdate::rowsWaitingForTheSchoolServerSurviveAnUpdate()
+{
+    Fixture learner;
+    makeLearner(learner);
+    run(learner.databasePath(),
+        {store::tables::outbox().createStatement(),
+         QStringLiteral("insert into zelvar_outbox (seq, id, kind, payload, created) values "
+                        "(7, 'a', 'exam', '{}', '2026-01-01'), (9, 'b', 'answers', '[]', '2026-01-02')")});
+    deliver(2);
+    const QString queued = QStringLiteral("select seq, id, kind from zelvar_outbox order by seq");
+    const QString before = dump(learner.databasePath(), queued);
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 2);
+    QCOMPARE(dump(learner.databasePath(), queued), before);
+    // Rows queued later still come after them.
+    run(learner.databasePath(),
+        {QStringLiteral("insert into zelvar_outbox (id, kind, payload, created) values "
+                        "('c', 'exam', '{}', '2026-01-03')")});
+    QCOMPARE(
+        dump(learner.databasePath(), QStringLiteral("select max(seq) from zelvar_outbox where id = 'c'")),
+        QStringLiteral("10"));
 }
 
 void TestContentUpdate::equalOrNewerVersionIsLeftUntouched_data()

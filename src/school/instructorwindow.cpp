@@ -126,6 +126,9 @@ void InstructorWindow::createControls()
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_table->horizontalHeader()->setStretchLastSection(true);
+    // Column widths from the first rows only: measuring every Persian text of a large school
+    // would cost more than the whole read from the server.
+    m_table->horizontalHeader()->setResizeContentsPrecision(40);
     m_table->verticalHeader()->hide();
     layout->addWidget(m_table);
 
@@ -158,6 +161,8 @@ bool InstructorWindow::load(const QString &connectionName, const QHash<int, QStr
 
 void InstructorWindow::showProgress(const QVector<school::LearnerProgress> &rows)
 {
+    // Filled apart from the view: a sorting view would sort again after every cell.
+    m_proxy->setSourceModel(nullptr);
     m_model->removeRows(0, m_model->rowCount());
     m_model->setRowCount(int(rows.size()));
     int at = 0;
@@ -184,6 +189,7 @@ void InstructorWindow::showProgress(const QVector<school::LearnerProgress> &rows
         }
         ++at;
     }
+    m_proxy->setSourceModel(m_model);
     m_table->resizeColumnsToContents();
 }
 

@@ -462,7 +462,8 @@ bool readProgress(QSqlDatabase db, const QHash<int, QString> &topicOf, QVector<s
                           .replace(QLatin1Char('"'), QStringLiteral("\\\"")) +
                       QLatin1Char('"'));
     }
-    // The last ten mocks and the last 300 practice marks of each learner, by topic.
+    // The last five mocks and the last 300 practice marks of each learner, by topic: what the
+    // learner is weak in now, not months ago.
     QSqlQuery tallies(db);
     tallies.setForwardOnly(true);
     tallies.prepare(QStringLiteral(
@@ -470,7 +471,7 @@ bool readProgress(QSqlDatabase db, const QHash<int, QString> &topicOf, QVector<s
         "name)), "
         "marks as (select e.learner, q.question_id, q.mark = q.key as correct from zelvar.learners l "
         "cross join lateral (select learner, question_ids, marks, answer_key from zelvar.exams e "
-        "where e.learner = l.id order by finished_at desc limit 10) e "
+        "where e.learner = l.id order by finished_at desc limit 5) e "
         "cross join lateral unnest(e.question_ids, e.marks, e.answer_key) as q(question_id, mark, key) "
         "union all select a.learner, a.question_id, a.correct from zelvar.learners l "
         "cross join lateral (select learner, question_id, correct from zelvar.answers a "
