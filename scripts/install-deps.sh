@@ -6,7 +6,8 @@ packages=(
     build-essential cmake libfontconfig-dev
     # Qt Charts needs the OpenGL development files, which its Debian package does not pull in.
     qt6-base-dev qt6-multimedia-dev qt6-svg-dev qt6-charts-dev libqt6opengl6-dev
-    libqt6sql6-sqlite libqt6svg6 libqt6charts6 qt6-qpa-plugins
+    libqt6sql6-sqlite libqt6sql6-psql libqt6svg6 libqt6charts6 qt6-qpa-plugins
+    postgresql
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     libespeak-ng-dev espeak-ng-data qt6-translations-l10n
     dpkg-dev file desktop-file-utils appstream lintian

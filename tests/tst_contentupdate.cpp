@@ -10,6 +10,7 @@
 #include "store/record.h"
 #include "store/results.h"
 #include "store/schema.h"
+#include "store/tables.h"
 #include "ui/messagebox.h"
 
 #include <QCryptographicHash>
@@ -32,6 +33,7 @@ private Q_SLOTS:
     void cleanup();
     void olderDatabaseIsUpdatedKeepingSettingsAndResults();
     void learnersRecordIsKeptAndRemovedQuestionsOrphaned();
+    void rowsWaitingForTheSchoolServerSurviveAnUpdate();
     void equalOrNewerVersionIsLeftUntouched_data();
     void equalOrNewerVersionIsLeftUntouched();
     void interruptedUpdateLeavesTheOldDatabase_data();
@@ -254,6 +256,31 @@ void TestContentUpdate::learnersRecordIsKeptAndRemovedQuestionsOrphaned()
     QVERIFY(store::recordAnswer(store::connectionString(), next, &error));
     QCOMPARE(dump(learner.databasePath(), QStringLiteral("select max(ID) from tblPasokhha")),
              QStringLiteral("5"));
+}
+
+void TestContentUpdate::rowsWaitingForTheSchoolServerSurviveAnUpdate()
+{
+    Fixture learner;
+    makeLearner(learner);
+    run(learner.databasePath(),
+        {store::tables::outbox().createStatement(),
+         QStringLiteral("insert into zelvar_outbox (seq, id, kind, payload, created) values "
+                        "(7, 'a', 'exam', '{}', '2026-01-01'), (9, 'b', 'answers', '[]', '2026-01-02')")});
+    deliver(2);
+    const QString queued = QStringLiteral("select seq, id, kind from zelvar_outbox order by seq");
+    const QString before = dump(learner.databasePath(), queued);
+    QCOMPARE(
+        store::updateContent(m_delivered.path() + QStringLiteral("/content"), learner.systemFolder()).outcome,
+        Outcome::Updated);
+    QCOMPARE(store::contentVersion(learner.databasePath()), 2);
+    QCOMPARE(dump(learner.databasePath(), queued), before);
+    // Rows queued later still come after them.
+    run(learner.databasePath(),
+        {QStringLiteral("insert into zelvar_outbox (id, kind, payload, created) values "
+                        "('c', 'exam', '{}', '2026-01-03')")});
+    QCOMPARE(
+        dump(learner.databasePath(), QStringLiteral("select max(seq) from zelvar_outbox where id = 'c'")),
+        QStringLiteral("10"));
 }
 
 void TestContentUpdate::equalOrNewerVersionIsLeftUntouched_data()
@@ -507,8 +534,8 @@ void TestContentUpdate::resultIdsSurviveAnUpdate()
 
 void TestContentUpdate::learnersOwnTablesGoOverWhole()
 {
-    // A table of the learner's own that the delivered content knows nothing of (notes, say) keeps its rows,
-    // its numbering and its index; a delivered table is never taken from the learner.
+    // A table of the learner's own that the delivered content knows nothing of (notes, say) keeps its
+    // rows, its numbering and its index; a delivered table is never taken from the learner.
     Fixture learner;
     makeLearner(learner);
     learner.exec(

@@ -46,14 +46,20 @@ std::optional<int> answerInformationRequest(int argc, char *argv[])
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.setApplicationDescription(
         QStringLiteral("Zelvar: a trainer, in Persian, for the theory part of the driving-licence exam.\n"
-                       "نرم افزار آموزش آزمون زلوار: آموزش و تمرین آزمون آیین‌نامه "
+                       "نرم افزار آموزش آزمون زلوار: آموزش و تمرین آزمون "
+                       "آیین‌نامه "
                        "رانندگی."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Displays this help and exits."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
                                      QStringLiteral("Displays the version and exits."));
+    const QCommandLineOption instructor(
+        QStringLiteral("instructor"),
+        QStringLiteral("Opens the instructor's view of the school's results server named in "
+                       "~/.config/zelvar/school.conf."));
     parser.addOption(help);
     parser.addOption(version);
+    parser.addOption(instructor);
     // Unknown options are left to Qt or ignored: the program starts as it would without them.
     parser.parse(argumentList(argc, argv));
     if (parser.isSet(help)) {
@@ -67,6 +73,16 @@ std::optional<int> answerInformationRequest(int argc, char *argv[])
                      QCoreApplication::applicationVersion() + QLatin1Char('\n'));
     }
     return std::nullopt;
+}
+
+bool instructorViewRequested(int argc, char *argv[])
+{
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption instructor(QStringLiteral("instructor"));
+    parser.addOption(instructor);
+    parser.parse(argumentList(argc, argv));
+    return parser.isSet(instructor);
 }
 
 } // namespace commandline

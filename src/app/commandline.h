@@ -13,4 +13,7 @@ void describeApplication();
 // including options the program does not know, returns nothing and the program starts as usual.
 std::optional<int> answerInformationRequest(int argc, char *argv[]);
 
+// "--instructor": the instructor's view of a school's results instead of the trainer.
+bool instructorViewRequested(int argc, char *argv[]);
+
 } // namespace commandline

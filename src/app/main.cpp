@@ -1,4 +1,5 @@
 #include "app/commandline.h"
+#include "shell/schoolstart.h"
 #include "shell/startup.h"
 #include "ui/fonts.h"
 
@@ -11,6 +12,7 @@ int main(int argc, char *argv[])
         return *status;
     }
     fonts::startFontSystem();
+    const bool instructor = commandline::instructorViewRequested(argc, argv);
     QApplication app(argc, argv);
-    return startup::runProgram();
+    return instructor ? startup::runInstructorView() : startup::runProgram();
 }

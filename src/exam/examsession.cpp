@@ -95,6 +95,8 @@ ExamStart ExamSession::startExam(QuestionSet &set)
         return examNotStarted(previous, ExamStart::Failure::EmptyBand, draw.emptyBand);
     }
     m_state.clearAnswers(ExamState::ExamQuestions);
+    // The set is read in id order, and band k's ids all lie below band k+1's.
+    m_examIds = QVector<int>(draw.ids.cbegin() + 1, draw.ids.cend());
     const bool bound = set.bindSet(store::examRecordSource(m_state.choiceOrder, draw.condition));
     if (!bound || set.questionCount() != ExamState::ExamQuestions) {
         qCWarning(lcExam) << "exam set not read";
@@ -194,13 +196,16 @@ GradeResult ExamSession::grade()
     const store::ResultRow row{m_state.zamanText,       result.grade.right,   result.grade.wrong,
                                result.grade.unanswered, result.grade.verdict, result.resultId};
     // The exam's record goes with its result row, in one transaction, keyed by the row's ID.
+    // In school mode the exam also waits in the outbox for the school's server, under the same id.
     store::ExamRecord record = examRecord();
+    result.record = schoolRecord(result.grade, result.resultId);
     QString recordError;
     const store::StoreOutcome outcome = store::storeResultWith(
         row,
-        [&record](QSqlDatabase &db, qint64 resultId, QString *error) {
+        [this, &record, &result](QSqlDatabase &db, qint64 resultId, QString *error) {
             record.resultId = resultId;
-            return store::writeExamRecord(db, record, error);
+            return store::writeExamRecord(db, record, error) &&
+                   (!m_recordSink || m_recordSink->writeWithResult(db, result.record, error));
         },
         &recordError);
     result.stored = outcome.saved == store::StoreOutcome::Saved::Stored;
@@ -208,8 +213,13 @@ GradeResult ExamSession::grade()
         result.error = outcome.error;
         result.notStoredMessage = outcome.message();
         qCWarning(lcExam) << "result not stored:" << result.error;
-    } else if (!recordError.isEmpty()) {
-        m_recorder.reportFailure(recordError);
+    } else {
+        // The exam's record and its queued copy went with the row, or neither did.
+        if (!recordError.isEmpty()) {
+            m_recorder.reportFailure(recordError);
+        } else if (m_recordSink) {
+            m_recordSink->resultStored(result.record);
+        }
     }
     return result;
 }
@@ -225,6 +235,25 @@ bool ExamSession::runningExamHasMarks() const
         }
     }
     return false;
+}
+
+school::ExamRecord ExamSession::schoolRecord(const azmoon::Grade &grade, const QString &resultId) const
+{
+    school::ExamRecord record;
+    record.id = QUuid::fromString(resultId);
+    record.finishedAt = QDateTime::currentDateTimeUtc();
+    record.elapsed = m_state.zamanText;
+    record.right = grade.right;
+    record.wrong = grade.wrong;
+    record.unanswered = grade.unanswered;
+    record.verdict = grade.verdict;
+    record.passed = grade.verdict == QStringLiteral("قبول");
+    record.questionIds = m_examIds;
+    for (int k = 1; k <= ExamState::ExamQuestions; ++k) {
+        record.marks.append(m_state.pasokhha.value(k));
+        record.key.append(m_state.pasokheSahih[k] == ExamState::NoRightAnswer ? 0 : m_state.pasokheSahih[k]);
+    }
+    return record;
 }
 
 ClockTick ExamSession::tick()

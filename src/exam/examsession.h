@@ -3,6 +3,7 @@
 #include "azmoon.h"
 #include "examstate.h"
 #include "record/recorder.h"
+#include "school/records.h"
 
 #include <QString>
 #include <QVector>
@@ -72,6 +73,7 @@ struct GradeResult
     azmoon::Grade grade;
     bool stored = false; // the row reached the results table now (else it is kept for later)
     QString error;
+    school::ExamRecord record;   // the graded exam as a school's server keeps it
     QString notStoredMessage;    // what the learner is told when the row did not reach the table
     QString resultId;            // the id made for this graded exam: stored once, however often written
     QVector<int> errorQuestions; // the questions (1 to 30) counted as errors, wrong or unanswered
@@ -161,6 +163,10 @@ public:
     // starts again from zero.
     void windowClosed();
 
+    // In school mode every graded exam is also written there, with its result row; none when
+    // the program runs alone. The sink outlives the session's use of it.
+    void setRecordSink(school::ExamRecordSink *sink) { m_recordSink = sink; }
+
 private:
     ExamStart examNotStarted(Mode previous, ExamStart::Failure failure, int emptyBand = 0);
     void resetForPractice(const QString &topicTitle);
@@ -175,6 +181,7 @@ private:
         int id = 0;
         int storedRight = 0; // G_Sahih as stored, 1 to 4, else 0
     };
+    school::ExamRecord schoolRecord(const azmoon::Grade &grade, const QString &resultId) const;
 
     ExamState m_state;
     azmoon::RandomSource m_random;
@@ -189,6 +196,8 @@ private:
     QVector<SetQuestion> m_setQuestions; // by question number; element 0 unused
     QSet<int> m_shownRecorded;           // questions of the set whose shown answer is recorded
     record::Recorder m_recorder;
+    QVector<int> m_examIds; // the running or graded exam's questions, in the order asked
+    school::ExamRecordSink *m_recordSink = nullptr;
 };
 
 } // namespace exam

@@ -20,9 +20,15 @@ QString withoutTrailingSeparator(QString path)
     }
     return path;
 }
+
+QString &learnerFolder()
+{
+    static QString path;
+    return path;
+}
 } // namespace
 
-QString systemDirectory()
+QString sharedDataDirectory()
 {
     QString base = qEnvironmentVariable("XDG_DATA_HOME");
     // The XDG rules say a relative XDG_DATA_HOME is invalid and must be ignored.
@@ -30,6 +36,20 @@ QString systemDirectory()
         base = QDir::homePath() + QStringLiteral("/.local/share");
     }
     return withoutTrailingSeparator(QDir::cleanPath(base)) + QStringLiteral("/zelvar");
+}
+
+QString systemDirectory()
+{
+    const QString shared = sharedDataDirectory();
+    return learnerFolder().isEmpty() ? shared : shared + QLatin1Char('/') + learnerFolder();
+}
+
+void setLearnerFolder(const QString &relativePath)
+{
+    learnerFolder() = withoutTrailingSeparator(QDir::cleanPath(relativePath));
+    if (learnerFolder() == QLatin1String(".")) {
+        learnerFolder().clear();
+    }
 }
 
 QString programDirectory()

@@ -9,6 +9,8 @@
 #include "questions/questionwindow.h"
 #include "record/learnerrecord.h"
 #include "results/resultswindow.h"
+#include "school/schooltexts.h"
+#include "school/seat.h"
 #include "shelltexts.h"
 #include "speech/reader.h"
 #include "store/datacontrol.h"
@@ -32,6 +34,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
 #include <QWindow>
@@ -67,6 +70,27 @@ MainWindow::~MainWindow()
     // The child windows' unload steps use this window: they run while it is still whole.
     qDeleteAll(m_mdiArea->subWindowList());
     unload();
+    m_examSession.setRecordSink(nullptr);
+}
+
+void MainWindow::startSchoolMode(std::unique_ptr<school::Seat> seat)
+{
+    m_seat = std::move(seat);
+    m_examSession.setRecordSink(m_seat.get());
+    auto *learner = new QLabel(schooltexts::learnerOnStatus(m_seat->learner()), this);
+    learner->setObjectName(QStringLiteral("lblHonarjoo"));
+    m_waitingLabel = new QLabel(this);
+    m_waitingLabel->setObjectName(QStringLiteral("lblDarEntezar"));
+    m_waitingLabel->hide();
+    statusBar()->addWidget(learner);
+    statusBar()->addPermanentWidget(m_waitingLabel);
+    connect(m_seat.get(), &school::Seat::waitingChanged, this, &MainWindow::showWaiting);
+}
+
+void MainWindow::showWaiting(int exams)
+{
+    m_waitingLabel->setText(schooltexts::waitingToBeSent(exams));
+    m_waitingLabel->setVisible(exams > 0);
 }
 
 void MainWindow::createClientArea()

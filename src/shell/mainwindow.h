@@ -8,11 +8,16 @@
 #include <QMainWindow>
 #include <QPointer>
 
+#include <memory>
+
 class QLabel;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QuestionWindow;
+namespace school {
+class Seat;
+}
 class TrainingWindow;
 struct Command;
 
@@ -59,6 +64,12 @@ public:
     QuestionWindow *loadedQuestionWindow() const;
     // The training window, created and loaded on first use; the live one afterwards.
     TrainingWindow *trainingWindow();
+
+    // School mode: graded exams go to the school's server too, through the seat, and the status
+    // line names the learner and tells how many results wait to be sent.
+    void startSchoolMode(std::unique_ptr<school::Seat> seat);
+    school::Seat *seat() const { return m_seat.get(); }
+    QLabel *waitingLabel() const { return m_waitingLabel; }
 
     TwipsRect picture1Twips() const { return m_picture1Twips; }
     TwipsRect image1Twips() const { return m_image1Twips; }
@@ -120,6 +131,7 @@ private:
     void setMusicMenu(bool playing);
     void readAfterMove(QWidget *window);
     void openHelpPage(const QString &name);
+    void showWaiting(int exams);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;
@@ -147,4 +159,7 @@ private:
     bool m_clockSettingNotStoredShown = false;
     bool m_readAloudSettingNotStoredShown = false;
     bool m_practiceFeedbackNotStoredShown = false;
+    // After the exam session, so it goes first: the session keeps a pointer to it.
+    std::unique_ptr<school::Seat> m_seat;
+    QLabel *m_waitingLabel = nullptr;
 };

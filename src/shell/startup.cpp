@@ -3,6 +3,9 @@
 #include "mainwindow.h"
 #include "platform/singleinstance.h"
 #include "platform/systemdirectory.h"
+#include "school/config.h"
+#include "school/schooltexts.h"
+#include "schoolstart.h"
 #include "shelltexts.h"
 #include "store/connection.h"
 #include "store/contentinstall.h"
@@ -125,6 +128,22 @@ int runProgram()
     // goes.
     const WaitForFonts waitForFonts;
     configureApplication();
+    // In school mode the learner says who they are first: their folder is the data folder.
+    const auto school = school::readConfig();
+    std::optional<SchoolLearner> learner;
+    if (school) {
+        learner = chooseSchoolLearner(*school);
+        if (!learner) {
+            return 0;
+        }
+        QString error;
+        if (!enterLearnerFolder(learner->learner, &error)) {
+            qCWarning(lcStartup) << "learner folder not made:" << error;
+            MessageBox::show(nullptr, MessageBox::Icon::Critical, MessageBox::programTitle(),
+                             schooltexts::learnerNotSaved());
+            return 1;
+        }
+    }
     // A second start on the same learner folder raises the running window and leaves.
     platform::SingleInstance instance(platform::systemDirectory());
     if (!instance.claim()) {
@@ -133,6 +152,9 @@ int runProgram()
     auto window = createMainWindow();
     if (!window) {
         return 1;
+    }
+    if (school) {
+        startSeat(*window, *school, *learner);
     }
     QObject::connect(&instance, &platform::SingleInstance::activationRequested, window.get(),
                      [target = window.get()] { bringToFront(target); });

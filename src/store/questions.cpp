@@ -93,4 +93,19 @@ bool readQuestionIds(int first, int pastLast, QSet<int> *ids, QString *error)
     return true;
 }
 
+bool readQuestionTopics(const QString &databasePath, QHash<int, QString> *topics, QString *error)
+{
+    DataControl control;
+    control.setConnectionString(QLatin1String(ConnectionStringHead) + databasePath);
+    control.setRecordSource(QStringLiteral("select id, noesoal from tblsoalat"));
+    if (!control.refresh()) {
+        *error = control.errorText();
+        return false;
+    }
+    for (int row = 0; row < control.recordCount(); ++row) {
+        topics->insert(control.valueAt(row, 0).toInt(), control.valueAt(row, 1).toString());
+    }
+    return true;
+}
+
 } // namespace store

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QSet>
 #include <QString>
 #include <QVector>
@@ -42,5 +43,8 @@ QString examResultsSource();
 // bands, however many questions the bank holds beside them. False, with the reason, when they
 // cannot be read.
 bool readQuestionIds(int first, int pastLast, QSet<int> *ids, QString *error);
+
+// The topic (noesoal) of every question of the database at that path.
+bool readQuestionTopics(const QString &databasePath, QHash<int, QString> *topics, QString *error);
 
 } // namespace store

@@ -145,6 +145,17 @@ const QVector<const Table *> &learnerRecord()
     return tables;
 }
 
+const Table &outbox()
+{
+    static const Table table{"zelvar_outbox",
+                             {{"seq", "integer primary key autoincrement"},
+                              {"id", "text collate nocase not null unique"},
+                              {"kind", "text collate nocase not null"},
+                              {"payload", "text not null"},
+                              {"created", "text collate nocase not null"}}};
+    return table;
+}
+
 const QVector<const Table *> &all()
 {
     static const QVector<const Table *> tables{&questions(), &pages(), &settings(), &examResults()};

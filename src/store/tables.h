@@ -55,6 +55,9 @@ const Table &answers();     // tblPasokhha
 const Table &examRecords(); // tblKarnameAzmoonha
 const Table &preferences(); // tblTarjihat
 const QVector<const Table *> &learnerRecord();
+// Of our own, beside the content: rows that wait to be sent to a school's results server, oldest
+// first. Created by the seat when school mode first needs it, never by the content tool.
+const Table &outbox(); // zelvar_outbox
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();

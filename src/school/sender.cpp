@@ -1,0 +1,207 @@
+#include "sender.h"
+
+#include "queue.h"
+#include "store/outbox.h"
+#include "store/storelog.h"
+
+#include <QAtomicInt>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QTimer>
+
+namespace school {
+
+namespace {
+QString nextName(const char *prefix)
+{
+    static QAtomicInt counter;
+    return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(counter.fetchAndAddRelaxed(1));
+}
+
+// A connection of its own to one learner database, for one round.
+class QueueConnection
+{
+public:
+    explicit QueueConnection(const QString &path) : m_name(nextName("zelvar-outbox"))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        m_open = QFileInfo(path).isFile() && db.open();
+    }
+    ~QueueConnection()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    bool isOpen() const { return m_open; }
+    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
+
+private:
+    QString m_name;
+    bool m_open = false;
+};
+} // namespace
+
+OutboxSender::OutboxSender(const ServerConfig &config) : m_config(config), m_name(nextName("zelvar-server"))
+{}
+
+OutboxSender::~OutboxSender()
+{
+    disconnect();
+}
+
+void OutboxSender::disconnect()
+{
+    if (QSqlDatabase::contains(m_name)) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    m_connected = false;
+}
+
+store::server::Problem OutboxSender::connect()
+{
+    if (m_connected) {
+        return {};
+    }
+    disconnect();
+    store::server::Problem problem = store::server::open(m_name, m_config, m_config.user);
+    if (problem.isNone()) {
+        problem = store::server::prepareSchema(QSqlDatabase::database(m_name, false));
+    }
+    if (!problem.isNone()) {
+        disconnect();
+        return problem;
+    }
+    m_connected = true;
+    return {};
+}
+
+bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
+{
+    const QueueConnection local(path);
+    if (!local.isOpen()) {
+        qCWarning(lcStore) << "queue not readable:" << path;
+        return true;
+    }
+    QString error;
+    for (;;) {
+        QVector<store::outbox::Item> items;
+        if (!store::outbox::readOldest(local.database(), BatchSize, &items, &error)) {
+            qCWarning(lcStore) << "queue not readable:" << path << error;
+            return true;
+        }
+        if (items.isEmpty()) {
+            return true;
+        }
+        if (!store::server::send(QSqlDatabase::database(m_name, false), items, m_config.seatName, &error)) {
+            round->problem = store::server::problemOf(QSqlDatabase::database(m_name, false).lastError());
+            if (round->problem.isNone() || round->problem.kind == store::server::Problem::Kind::Other) {
+                round->problem = {store::server::Problem::Kind::Other, error};
+            }
+            qCWarning(lcStore) << "server did not take queued rows:" << error;
+            disconnect();
+            return false;
+        }
+        QVector<qint64> seqs;
+        for (const store::outbox::Item &item : items) {
+            seqs.append(item.seq);
+        }
+        // Should this fail, the rows go again next round and the server keeps them once.
+        if (!store::outbox::remove(local.database(), seqs, &error)) {
+            qCWarning(lcStore) << "sent rows not removed from" << path << error;
+            return true;
+        }
+        round->sent += int(items.size());
+    }
+}
+
+SendRound OutboxSender::sendAll(const QStringList &databases)
+{
+    SendRound round;
+    // Nothing queued: no connection is needed.
+    if (waitingRows(databases) == 0) {
+        return round;
+    }
+    round.problem = connect();
+    if (round.problem.isNone()) {
+        for (const QString &path : databases) {
+            if (!sendDatabase(path, &round)) {
+                break;
+            }
+        }
+    }
+    round.waitingExams = waitingExams(databases);
+    return round;
+}
+
+SendingWorker::SendingWorker(const ServerConfig &config, std::function<QStringList()> databases, int retryMs)
+    : m_config(config), m_databases(std::move(databases)), m_retryMs(retryMs)
+{}
+
+SendingWorker::~SendingWorker() = default;
+
+void SendingWorker::start()
+{
+    m_sender = std::make_unique<OutboxSender>(m_config);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    QObject::connect(m_retry, &QTimer::timeout, this, &SendingWorker::sendNow);
+    sendNow();
+}
+
+void SendingWorker::sendNow()
+{
+    if (!m_sender) {
+        return;
+    }
+    const SendRound round = m_sender->sendAll(m_databases ? m_databases() : learnerDatabases());
+    // While anything waits, try again later: the server may come back.
+    if (!round.problem.isNone() || round.waitingExams > 0) {
+        m_retry->start(m_retryMs);
+    }
+    Q_EMIT roundDone(round.sent, round.waitingExams, int(round.problem.kind), round.problem.detail);
+}
+
+SendingService::SendingService(const ServerConfig &config, std::function<QStringList()> databases,
+                               int retryMs, QObject *parent)
+    : QObject(parent), m_worker(new SendingWorker(config, std::move(databases), retryMs))
+{
+    m_thread.setObjectName(QStringLiteral("zelvar-sending"));
+    m_worker->moveToThread(&m_thread);
+    connect(&m_thread, &QThread::started, m_worker, &SendingWorker::start);
+    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    connect(m_worker, &SendingWorker::roundDone, this, &SendingService::takeRound);
+    m_thread.start();
+}
+
+SendingService::~SendingService()
+{
+    m_thread.quit();
+    m_thread.wait();
+}
+
+void SendingService::wake()
+{
+    QMetaObject::invokeMethod(m_worker, &SendingWorker::sendNow, Qt::QueuedConnection);
+}
+
+void SendingService::takeRound(int sent, int waitingExams, int problemKind, const QString &detail)
+{
+    m_lastProblem = {store::server::Problem::Kind(problemKind), detail};
+    if (waitingExams != m_waitingExams) {
+        m_waitingExams = waitingExams;
+        Q_EMIT waitingChanged(waitingExams);
+    }
+    Q_EMIT roundFinished(sent, waitingExams);
+}
+
+} // namespace school

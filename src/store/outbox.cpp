@@ -1,0 +1,117 @@
+#include "outbox.h"
+
+#include "tables.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace store::outbox {
+
+namespace {
+QString tableName()
+{
+    return QLatin1String(tables::outbox().name);
+}
+
+bool hasTable(QSqlDatabase db)
+{
+    return db.tables().contains(tableName(), Qt::CaseInsensitive);
+}
+
+bool failed(const QSqlQuery &query, QString *error)
+{
+    *error = query.lastError().text();
+    return false;
+}
+} // namespace
+
+bool ensureTable(QSqlDatabase db, QString *error)
+{
+    if (hasTable(db)) {
+        return true;
+    }
+    QSqlQuery query(db);
+    if (!query.exec(tables::outbox().createStatement())) {
+        // Another connection may have created it a moment ago.
+        return hasTable(db) || failed(query, error);
+    }
+    return true;
+}
+
+bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteArray &payload, QString *error)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("insert or ignore into %1 (id, kind, payload, created) values (?, ?, ?, ?)")
+                      .arg(tableName()));
+    query.addBindValue(id.toString(QUuid::WithoutBraces));
+    query.addBindValue(kind);
+    query.addBindValue(QString::fromUtf8(payload));
+    query.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    return query.exec() || failed(query, error);
+}
+
+bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error)
+{
+    items->clear();
+    if (!hasTable(db)) {
+        return true;
+    }
+    QSqlQuery query(db);
+    query.setForwardOnly(true);
+    query.prepare(
+        QStringLiteral("select seq, kind, id, payload from %1 order by seq limit ?").arg(tableName()));
+    query.addBindValue(limit);
+    if (!query.exec()) {
+        return failed(query, error);
+    }
+    while (query.next()) {
+        items->append({query.value(0).toLongLong(), query.value(1).toString(),
+                       QUuid::fromString(query.value(2).toString()), query.value(3).toString().toUtf8()});
+    }
+    return true;
+}
+
+bool remove(QSqlDatabase db, const QVector<qint64> &seqs, QString *error)
+{
+    if (seqs.isEmpty()) {
+        return true;
+    }
+    if (!db.transaction()) {
+        *error = db.lastError().text();
+        return false;
+    }
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("delete from %1 where seq = ?").arg(tableName()));
+    for (qint64 seq : seqs) {
+        query.addBindValue(seq);
+        if (!query.exec()) {
+            failed(query, error);
+            db.rollback();
+            return false;
+        }
+    }
+    if (!db.commit()) {
+        *error = db.lastError().text();
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+int count(QSqlDatabase db, const QString &kind)
+{
+    if (!hasTable(db)) {
+        return 0;
+    }
+    QSqlQuery query(db);
+    if (kind.isEmpty()) {
+        query.prepare(QStringLiteral("select count(*) from %1").arg(tableName()));
+    } else {
+        query.prepare(QStringLiteral("select count(*) from %1 where kind = ?").arg(tableName()));
+        query.addBindValue(kind);
+    }
+    return query.exec() && query.next() ? query.value(0).toInt() : -1;
+}
+
+} // namespace store::outbox

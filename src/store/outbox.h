@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+#include <QSqlDatabase>
+#include <QString>
+#include <QUuid>
+#include <QVector>
+
+// The local queue of rows for a school's results server, in the learner's own database. Every
+// function works on the connection it is given, so that a row can be queued inside the
+// transaction that stores the local result.
+namespace store::outbox {
+
+struct Item
+{
+    qint64 seq = 0;
+    QString kind;
+    QUuid id;
+    QByteArray payload;
+};
+
+// Creates the queue's table when the database has none yet.
+bool ensureTable(QSqlDatabase db, QString *error);
+// Appends one row; a row whose id is queued already is left as it is.
+bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteArray &payload,
+             QString *error);
+// Up to limit rows, oldest first. A database without the table has none.
+bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error);
+// Removes the rows that the server has taken, in one transaction.
+bool remove(QSqlDatabase db, const QVector<qint64> &seqs, QString *error);
+// Rows of that kind (of any, for an empty kind) still waiting; -1 when the database cannot be
+// read.
+int count(QSqlDatabase db, const QString &kind);
+
+} // namespace store::outbox
