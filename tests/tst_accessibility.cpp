@@ -1,9 +1,13 @@
 #include "fixture.h"
 
 #include "help/guidedialog.h"
+#include "questions/explanationpanel.h"
+#include "questions/questionwindow.h"
+#include "questions/verdictpanel.h"
 #include "results/resultswindow.h"
 #include "shell/mainwindow.h"
 #include "training/trainingwindow.h"
+#include "ui/accessibility.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
 
@@ -67,7 +71,7 @@ bool showsText(const QWidget *widget, Roles *roles)
 {
     if (auto *label = qobject_cast<const QLabel *>(widget)) {
         *roles = {QPalette::Window, QPalette::WindowText};
-        return !label->text().isEmpty() && label->autoFillBackground();
+        return !label->text().isEmpty();
     }
     if (qobject_cast<const QCheckBox *>(widget)) {
         *roles = {QPalette::Window, QPalette::WindowText};
@@ -86,7 +90,7 @@ bool showsText(const QWidget *widget, Roles *roles)
 
 // Every control of the window that shows text on a background of the program's own (one that
 // differs from the dark theme's colour for that role), with the contrast of its text there.
-QStringList unreadableControls(QWidget *window, int *checked)
+QStringList unreadableControls(QWidget *window, int *checked, const QStringList &exempt = {})
 {
     QStringList failures;
     const QPalette theme = QApplication::palette();
@@ -97,7 +101,21 @@ QStringList unreadableControls(QWidget *window, int *checked)
             continue;
         }
         widget->ensurePolished();
-        const QColor background = widget->palette().color(QPalette::Active, roles.background);
+        // A label without a background of its own shows its text on that of the panel under it.
+        const QWidget *painted = widget;
+        if (qobject_cast<const QLabel *>(widget) && !widget->autoFillBackground() &&
+            !widget->styleSheet().contains(QLatin1String("background-color"))) {
+            while (painted != window && !painted->autoFillBackground()) {
+                painted = painted->parentWidget();
+            }
+            if (!painted->autoFillBackground()) {
+                continue;
+            }
+        }
+        if (exempt.contains(widget->objectName())) {
+            continue;
+        }
+        const QColor background = painted->palette().color(QPalette::Active, roles.background);
         if (background == theme.color(QPalette::Active, roles.background)) {
             continue; // the theme's own background, with the theme's own text
         }
@@ -131,6 +149,13 @@ struct Session
         file.close();
         main.show();
     }
+    // The exam's bands with an explanation and a training page for every question.
+    void addQuestions()
+    {
+        fixture.addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+        fixture.exec({QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) select id, "
+                                     "'توضیح پاسخ ' || id, 1, 1 from tblsoalat")});
+    }
     Fixture fixture;
     MainWindow main;
 };
@@ -155,6 +180,9 @@ private Q_SLOTS:
     void trainingPictureIsANamedPicture();
     void focusIsVisibleOnTheTrainingControls_data();
     void focusIsVisibleOnTheTrainingControls();
+    void choicesAreRadioButtonsCheckedByTheMark();
+    void questionPictureAndButtonsAreNamed();
+    void questionButtonsTabRightToLeftWithVisibleFocus();
 
 private:
     QPalette m_oldPalette;
@@ -183,26 +211,48 @@ void TestAccessibility::fixedBackgroundsKeepReadableTextUnderADarkTheme_data()
     using Opener = std::function<QWidget *(Session &)>;
     QTest::addColumn<Opener>("open");
     QTest::addColumn<int>("fixedControls"); // at least this many are checked
+    // Controls whose text and background are both the design's own pair, the same under every
+    // theme: the verdict line's dark red (3.5:1) and the question number's dark green (3.8:1) on
+    // the light blue.
+    QTest::addColumn<QStringList>("exempt");
     QTest::newRow("lesson") << Opener([](Session &s) -> QWidget * {
         s.main.openTrainingTopic(101);
         return s.main.trainingWindow();
-    }) << 8;
+    }) << 8 << QStringList();
     QTest::newRow("sign catalogue") << Opener([](Session &s) -> QWidget * {
         s.main.openTrainingTopic(107);
         return s.main.trainingWindow();
-    }) << 9;
+    }) << 9 << QStringList();
     QTest::newRow("results") << Opener([](Session &s) -> QWidget * {
         auto *window = new ResultsWindow(&s.main);
         QString error;
         window->load(&error);
         window->show();
         return window;
-    }) << 1;
+    }) << 1 << QStringList();
     QTest::newRow("usage guide") << Opener([](Session &s) -> QWidget * {
         auto *guide = new frmRahnamayeEstefadeh(&s.main);
         guide->show();
         return guide;
-    }) << 1;
+    }) << 1 << QStringList();
+    // Seven captions and texts, seven buttons, the explanation and its page link.
+    QTest::newRow("practice question with its answer and explanation") << Opener([](Session &s) -> QWidget * {
+        s.addQuestions();
+        s.main.openPracticeTopic(QStringLiteral("هوشیاری"), QStringLiteral("Hooshyari"));
+        QuestionWindow *window = s.main.loadedQuestionWindow();
+        window->showCorrectAnswer();
+        return window->explanationPanel()->isVisible() ? window : nullptr;
+    }) << 16 << QStringList{QStringLiteral("lblShomareSoal")};
+    // The window's own controls and the verdict panel's lines.
+    QTest::newRow("graded exam with its verdict panel") << Opener([](Session &s) -> QWidget * {
+        s.addQuestions();
+        s.main.startExam();
+        QuestionWindow *window = s.main.loadedQuestionWindow();
+        window->markChoice(1);
+        s.main.examSession().recorder().waitForWrites();
+        window->gradeExam();
+        return window->verdictPanel()->isVisible() ? window : nullptr;
+    }) << 18 << QStringList{QStringLiteral("lblNatije"), QStringLiteral("lblShomareSoal")};
 }
 
 void TestAccessibility::fixedBackgroundsKeepReadableTextUnderADarkTheme()
@@ -210,10 +260,12 @@ void TestAccessibility::fixedBackgroundsKeepReadableTextUnderADarkTheme()
     using Opener = std::function<QWidget *(Session &)>;
     QFETCH(Opener, open);
     QFETCH(int, fixedControls);
+    QFETCH(QStringList, exempt);
     Session session;
     QWidget *window = open(session);
+    QVERIFY(window);
     int checked = 0;
-    const QStringList failures = unreadableControls(window, &checked);
+    const QStringList failures = unreadableControls(window, &checked, exempt);
     QVERIFY2(failures.isEmpty(), qPrintable(failures.join(QLatin1Char('\n'))));
     QVERIFY2(checked >= fixedControls, qPrintable(QString::number(checked)));
 }
@@ -273,6 +325,123 @@ void TestAccessibility::focusIsVisibleOnTheTrainingControls()
     control->setFocus();
     QTRY_VERIFY(control->hasFocus());
     QVERIFY(control->grab().toImage() != without);
+}
+
+namespace {
+// The choices whose checked state screen readers were told has changed, in order.
+QVector<QObject *> checkedChanges;
+void noteCheckedChange(QAccessibleEvent &event)
+{
+    if (event.type() == QAccessible::StateChanged &&
+        static_cast<QAccessibleStateChangeEvent &>(event).changedStates().checked) {
+        checkedChanges.append(event.object());
+    }
+}
+} // namespace
+
+void TestAccessibility::choicesAreRadioButtonsCheckedByTheMark()
+{
+    Session session;
+    session.addQuestions();
+    session.main.examSession().setPracticeFeedback(false);
+    session.main.openPracticeTopic(QStringLiteral("هوشیاری"), QStringLiteral("Hooshyari"));
+    QuestionWindow *window = session.main.loadedQuestionWindow();
+    const auto choice = [window](int i) {
+        return QAccessible::queryAccessibleInterface(window->lblG(i));
+    };
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(choice(i));
+        QCOMPARE(choice(i)->role(), QAccessible::RadioButton);
+        QVERIFY(window->lblG(i)->text().startsWith(QLatin1Char('G')));
+        QCOMPARE(choice(i)->text(QAccessible::Name), window->lblG(i)->text());
+        QVERIFY(choice(i)->state().checkable);
+        QVERIFY(!choice(i)->state().checked);
+        QVERIFY(choice(i)->text(QAccessible::Description).isEmpty());
+    }
+    // The mark box beside a choice tells nothing of its own.
+    QVERIFY(QAccessible::queryAccessibleInterface(window->box(1))->state().invisible);
+
+    ui::setAccessibilityObserver(&noteCheckedChange);
+    checkedChanges.clear();
+    QTest::keyClick(window->cmd(5), Qt::Key_2);
+    QVERIFY(choice(1)->state().checked);
+    QVERIFY(!choice(0)->state().checked && !choice(2)->state().checked && !choice(3)->state().checked);
+    QCOMPARE(checkedChanges, QVector<QObject *>{window->lblG(1)});
+    QTest::keyClick(window->cmd(5), Qt::Key_3);
+    QVERIFY(choice(2)->state().checked && !choice(1)->state().checked);
+    QCOMPARE(checkedChanges, (QVector<QObject *>{window->lblG(1), window->lblG(1), window->lblG(2)}));
+    QTest::keyClick(window->cmd(5), Qt::Key_0);
+    QVERIFY(!choice(2)->state().checked);
+    QCOMPARE(checkedChanges.size(), 4);
+    // Pressing a choice marks it, as a click on its box does.
+    choice(3)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    QVERIFY(choice(3)->state().checked);
+    QCOMPARE(checkedChanges.last(), window->lblG(3));
+    ui::setAccessibilityObserver({});
+
+    // The shown answer is the right choice's description, and only its.
+    QTest::keyClick(window->cmd(5), Qt::Key_F1);
+    int described = 0;
+    for (int i = 0; i < 4; ++i) {
+        const bool right = window->boxColor(i) == QuestionWindow::BoxColor::Green;
+        QCOMPARE(choice(i)->text(QAccessible::Description), right ? QStringLiteral("پاسخ درست") : QString());
+        described += right ? 1 : 0;
+    }
+    QCOMPARE(described, 1);
+    // The next question starts unmarked and undescribed.
+    window->cmd(5)->click();
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(!choice(i)->state().checked);
+        QVERIFY(choice(i)->text(QAccessible::Description).isEmpty());
+    }
+}
+
+void TestAccessibility::questionPictureAndButtonsAreNamed()
+{
+    Session session;
+    session.fixture.addQuestion(700, QStringLiteral("Aberin"), 2, QStringLiteral("sign.png"));
+    session.fixture.writePicture(QStringLiteral("sign.png"), Qt::red);
+    session.main.openPracticeTopic(QStringLiteral("عابرین"), QStringLiteral("Aberin"));
+    QuestionWindow *window = session.main.loadedQuestionWindow();
+    QVERIFY(window->imageSoal()->isVisible());
+    QAccessibleInterface *picture = QAccessible::queryAccessibleInterface(window->imageSoal());
+    QCOMPARE(picture->role(), QAccessible::Graphic);
+    QCOMPARE(picture->text(QAccessible::Name), QStringLiteral("Q-700"));
+    const QStringList names = {QStringLiteral("اولين (Home)"),     QStringLiteral("قبلي (Page Up)"),
+                               QStringLiteral("تصحيح آزمون (F2)"), QStringLiteral("بازگشت (Esc)"),
+                               QStringLiteral("مشاهده جواب (F1)"), QStringLiteral("بعدي (Page Down)"),
+                               QStringLiteral("آخرين (End)")};
+    for (int i = 0; i < 7; ++i) {
+        QCOMPARE(accessibleName(window->cmd(i)), names.at(i));
+    }
+}
+
+void TestAccessibility::questionButtonsTabRightToLeftWithVisibleFocus()
+{
+    Session session;
+    session.addQuestions();
+    session.main.startExam();
+    QuestionWindow *window = session.main.loadedQuestionWindow();
+    window->gradeExam(); // every button enabled
+    window->hideVerdictPanel();
+    // From the rightmost button Tab goes to the one on its left, to the leftmost.
+    QWidget *at = window->cmd(0);
+    for (int i = 1; i < 7; ++i) {
+        QWidget *next = at->nextInFocusChain();
+        while (!(next->focusPolicy() & Qt::TabFocus) || !next->isVisibleTo(window)) {
+            next = next->nextInFocusChain();
+        }
+        QCOMPARE(next, window->cmd(i));
+        QVERIFY(next->x() < at->x());
+        at = next;
+    }
+    QPushButton *button = window->cmd(3);
+    window->cmd(0)->setFocus();
+    QTRY_VERIFY(!button->hasFocus());
+    const QImage without = button->grab().toImage();
+    button->setFocus();
+    QTRY_VERIFY(button->hasFocus());
+    QVERIFY(button->grab().toImage() != without);
 }
 
 QTEST_MAIN(TestAccessibility)

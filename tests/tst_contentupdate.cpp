@@ -6,6 +6,7 @@
 #include "shell/mainwindow.h"
 #include "shell/startup.h"
 #include "store/contentupdate.h"
+#include "store/learnersettings.h"
 #include "store/paths.h"
 #include "store/record.h"
 #include "store/results.h"
@@ -220,7 +221,7 @@ void TestContentUpdate::learnersRecordIsKeptAndRemovedQuestionsOrphaned()
         QVERIFY(db.open());
         QString error;
         QVERIFY2(store::writeExamRecord(db, record, &error), qPrintable(error));
-        QVERIFY(store::storePreference(QStringLiteral("BazkhordTamrin"), 0, &error));
+        QVERIFY(store::LearnerSettings::storePracticeFeedback(false, &error));
         db.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("record-test"));
@@ -237,7 +238,7 @@ void TestContentUpdate::learnersRecordIsKeptAndRemovedQuestionsOrphaned()
         Outcome::Updated);
     QCOMPARE(dump(learner.databasePath(), answers), answersBefore);
     QCOMPARE(dump(learner.databasePath(), records), recordsBefore);
-    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select * from tblTarjihat")),
+    QCOMPARE(dump(learner.databasePath(), QStringLiteral("select * from tblTanzimateKarbar")),
              QStringLiteral("BazkhordTamrin|0"));
     // The removed question's answers stay, set apart; they no longer count in the drill.
     QCOMPARE(

@@ -1,6 +1,9 @@
 #include "fixture.h"
 
 #include "help/guidedialog.h"
+#include "questions/explanationpanel.h"
+#include "questions/questionwindow.h"
+#include "questions/verdictpanel.h"
 #include "results/resultswindow.h"
 #include "shell/mainwindow.h"
 #include "training/trainingwindow.h"
@@ -98,6 +101,8 @@ private Q_SLOTS:
     void mainWindowAndItsMenusFitTheScreen();
     void everyTrainingControlCanBeBroughtOnScreen_data();
     void everyTrainingControlCanBeBroughtOnScreen();
+    void everyQuestionControlCanBeBroughtOnScreen_data();
+    void everyQuestionControlCanBeBroughtOnScreen();
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
 };
@@ -172,6 +177,73 @@ void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen()
         QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
     }
     QVERIFY(checked >= 9);
+    const QStringList cut = cutCaptions(page);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen_data()
+{
+    QTest::addColumn<bool>("exam");
+    QTest::newRow("practice with its answer and explanation") << false;
+    QTest::newRow("graded exam with its verdict panel") << true;
+}
+
+void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen()
+{
+    QFETCH(bool, exam);
+    Session session;
+    session.fixture.addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    session.fixture.exec({QStringLiteral("insert into tblTozihat (id, Tozih, Mabhas, Safhe) select id, "
+                                         "'توضیح پاسخ این سؤال در یک سطر ' || id, 1, 1 from tblsoalat")});
+    QuestionWindow *page = nullptr;
+    if (exam) {
+        session.main.startExam();
+        page = session.main.loadedQuestionWindow();
+        page->markChoice(1);
+        session.main.examSession().recorder().waitForWrites();
+        page->gradeExam();
+        QVERIFY(page->verdictPanel()->isVisible());
+    } else {
+        session.main.openPracticeTopic(QStringLiteral("هوشیاری"), QStringLiteral("Hooshyari"));
+        page = session.main.loadedQuestionWindow();
+        page->showCorrectAnswer();
+        QVERIFY(page->explanationPanel()->isVisible());
+    }
+    QMdiSubWindow *frame = page->frame();
+    QVERIFY(frame && frame->isMaximized());
+    auto *scroller = qobject_cast<ui::PageScroller *>(frame->widget());
+    QVERIFY(scroller);
+    const QRect mainRect = session.main.rect();
+    QVERIFY(mainRect.contains(QRect(frame->mapTo(&session.main, QPoint(0, 0)), frame->size())));
+    // At least the design at these fonts, taller than the frame: the page scrolls to the buttons.
+    QVERIFY(page->minimumWidth() >= twips::toPixels(14985, 144));
+    QVERIFY(page->minimumHeight() >= twips::toPixels(10275, 144));
+    QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
+    QString problem;
+    QVERIFY2(page->contentFits(&problem), qPrintable(problem));
+
+    int checked = 0;
+    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(page) || control->inherits("store::DataControl")) {
+            continue;
+        }
+        ++checked;
+        QVERIFY2(page->rect().contains(control->geometry()),
+                 qPrintable(describe(control, control->geometry(), page->rect())));
+        const QRect inPage = control->geometry();
+        const auto onScreen = [&] {
+            return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size());
+        };
+        const auto shown = [&] {
+            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)),
+                         scroller->viewport()->size());
+        };
+        scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,
+                                inPage.height() / 2 + 1);
+        QVERIFY2(broughtIntoView(onScreen(), shown()), qPrintable(describe(control, onScreen(), shown())));
+        QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
+    }
+    QVERIFY(checked >= (exam ? 19 : 20));
     const QStringList cut = cutCaptions(page);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
 }

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void storedSettingsReadBack_data();
     void storedSettingsReadBack();
     void keysIgnoreLetterCase();
+    void practiceFeedbackIsKeptBesideTheOtherSettings();
     void unreadableDatabaseGivesTheDefaultsAndAReason();
     void settingsSurviveAContentUpdate();
     void learnerWithoutOwnSettingsIsUpdatedToo();
@@ -36,6 +37,7 @@ void TestLearnerSettings::unstoredSettingsReadAsTheirDefaults()
     QString error;
     QVERIFY2(settings.read(&error), qPrintable(error));
     QCOMPARE(settings.readAloud(), store::LearnerSettings::ReadAloudDefault);
+    QVERIFY(settings.practiceFeedback()); // on until the learner turns it off
     QCOMPARE(settings.text(QStringLiteral("Nothing"), QStringLiteral("fallback")),
              QStringLiteral("fallback"));
     // Reading never creates the table: a database only read stays as it was delivered.
@@ -90,6 +92,35 @@ void TestLearnerSettings::keysIgnoreLetterCase()
     QVERIFY(settings.read(&error));
     QVERIFY(!settings.readAloud());
     QCOMPARE(fixture.queryValue(QStringLiteral("select count(*) from tblTanzimateKarbar")).toInt(), 1);
+}
+
+void TestLearnerSettings::practiceFeedbackIsKeptBesideTheOtherSettings()
+{
+    Fixture fixture;
+    fixture.createDatabase();
+    QString error;
+    QVERIFY2(store::LearnerSettings::storeReadAloud(true, &error), qPrintable(error));
+    QVERIFY2(store::LearnerSettings::storePracticeFeedback(false, &error), qPrintable(error));
+    store::LearnerSettings settings;
+    QVERIFY2(settings.read(&error), qPrintable(error));
+    QVERIFY(!settings.practiceFeedback());
+    QVERIFY(settings.readAloud());
+    // One table holds the learner's settings: no second one is made for this one.
+    QCOMPARE(fixture
+                 .queryValue(QStringLiteral("select Meghdar from tblTanzimateKarbar where Kelid = "
+                                            "'BazkhordTamrin'"))
+                 .toString(),
+             QStringLiteral("0"));
+    QCOMPARE(fixture
+                 .queryValue(QStringLiteral(
+                     "select count(*) from sqlite_master where type = 'table' and "
+                     "name not like 'sqlite%' and name not in ('tblsoalat', 'tblAmoozesh', 'tblTanzimat', "
+                     "'tblNatayejeAzmoonha', 'tblTozihat', 'tblTanzimateKarbar')"))
+                 .toInt(),
+             0);
+    QVERIFY2(store::LearnerSettings::storePracticeFeedback(true, &error), qPrintable(error));
+    QVERIFY(settings.read(&error));
+    QVERIFY(settings.practiceFeedback());
 }
 
 void TestLearnerSettings::unreadableDatabaseGivesTheDefaultsAndAReason()

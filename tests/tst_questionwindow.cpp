@@ -129,7 +129,7 @@ void TestQuestionWindow::layoutRecentresTheControls()
 {
     m_fixture->addQuestionRange(165, 170, QStringLiteral("Aberin"));
     QuestionWindow *window = openTopic("Aberin");
-    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    auto *frame = window->frame();
     frame->showNormal();
     frame->resize(1007, 760); // 15105 twips at 96 dpi
     QTRY_COMPARE(frame->width(), 1007);
@@ -183,8 +183,7 @@ void TestQuestionWindow::practiceSetShowsTheTopicInOneShuffledOrder()
     }
     QVERIFY(!m_main->picture1()->isVisible());
     QVERIFY(m_main->isChildOpen(ChildWindowHost::Child::Questions));
-    QCOMPARE(qobject_cast<QMdiSubWindow *>(window->parentWidget())->windowState() & Qt::WindowMaximized,
-             Qt::WindowMaximized);
+    QCOMPARE(window->frame()->windowState() & Qt::WindowMaximized, Qt::WindowMaximized);
     window->cmd(6)->click();
     QCOMPARE(window->lblG(order[1] - 1)->text(), QStringLiteral("G1-167"));
     // The next set gets the same window, rebound.
@@ -770,7 +769,7 @@ void TestQuestionWindow::closingAMarkedExamAsksFirst()
     m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
     QuestionWindow *window = startExam();
     QPointer<QuestionWindow> guard(window);
-    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    auto *frame = window->frame();
     if (marked) {
         window->markChoice(2);
     }
@@ -824,7 +823,7 @@ void TestQuestionWindow::enterAfterANewExamNeitherClosesNorGrades()
     // Back through the window menu with the grade button focused: the focus leaves it.
     window->cmd(2)->setFocus();
     m_main->trainingWindow()->showTopic(101);
-    auto *frame = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+    auto *frame = window->frame();
     m_main->mdiArea()->setActiveSubWindow(frame);
     QTRY_VERIFY(window->isAncestorOf(QApplication::focusWidget()));
     QVERIFY(QApplication::focusWidget() != window->cmd(2) && QApplication::focusWidget() != window->cmd(3));

@@ -16,8 +16,8 @@ ExplanationPanel::ExplanationPanel(QWidget *parent) : QFrame(parent)
     setFrameShadow(QFrame::Plain);
     setAutoFillBackground(true);
     QPalette colours = palette();
-    colours.setColor(QPalette::Window, QColor(0xF4, 0xF8, 0xFC));
-    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::Window, palette::ExplanationBackground);
+    colours.setColor(QPalette::WindowText, palette::SystemText);
     setPalette(colours);
 
     auto *layout = new QVBoxLayout(this);
@@ -37,9 +37,9 @@ ExplanationPanel::ExplanationPanel(QWidget *parent) : QFrame(parent)
     m_pageLink->setCursor(Qt::PointingHandCursor);
     m_pageLink->setFocusPolicy(Qt::NoFocus);
     m_pageLink->setStyleSheet(
-        QStringLiteral("QPushButton { color: %1; text-decoration: underline; border: none; "
-                       "text-align: right; padding: 0px; }")
-            .arg(palette::css(palette::ChoiceText)));
+        QStringLiteral("QPushButton { color: %1; background-color: %2; text-decoration: underline; "
+                       "border: none; text-align: right; padding: 0px; }")
+            .arg(palette::css(palette::ChoiceText), palette::css(palette::ExplanationBackground)));
     connect(m_pageLink, &QPushButton::clicked, this, &ExplanationPanel::openPage);
     layout->addWidget(m_text);
     layout->addWidget(m_pageLink, 0, Qt::AlignRight | Qt::AlignAbsolute);

@@ -33,6 +33,11 @@ inline QString answerButton()
 {
     return QStringLiteral("مشاهده جواب (F1)");
 }
+// What a screen reader says of the choice shown as the right answer.
+inline QString rightAnswerDescription()
+{
+    return QStringLiteral("پاسخ درست");
+}
 inline QString questionCounter(int position, int count)
 {
     return QStringLiteral("سؤال ") + QString::number(position) + QStringLiteral(" از ") +

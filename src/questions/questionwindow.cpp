@@ -5,15 +5,19 @@
 #include "store/datacontrol.h"
 #include "store/explanations.h"
 #include "store/paths.h"
+#include "ui/accessibility.h"
 #include "ui/childwindowhost.h"
 #include "ui/fonts.h"
 #include "ui/keypreview.h"
 #include "ui/messagebox.h"
+#include "ui/pagescroller.h"
 #include "ui/palette.h"
 #include "ui/picture.h"
 #include "ui/roundedframe.h"
 #include "verdictpanel.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -24,6 +28,7 @@
 #include <QtMath>
 
 #include <algorithm>
+#include <limits>
 
 class ClickableLabel : public QLabel
 {
@@ -46,13 +51,96 @@ protected:
     }
 };
 
-namespace {
-constexpr int InkMargin = 6;
-
-QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const QString &style,
-                  Qt::Alignment alignment, bool bordered = false)
+// A choice's text. Screen readers meet the four as radio buttons, checked by the learner's mark;
+// the boxes beside them draw the same state and stay out of their way.
+class ChoiceLabel : public QLabel
 {
-    auto *label = new QLabel(parent);
+    Q_OBJECT
+
+public:
+    ChoiceLabel(QuestionWindow *window, int index) : QLabel(window), m_window(window), m_index(index) {}
+
+    QuestionWindow *questionWindow() const { return m_window; }
+    int index() const { return m_index; }
+
+private:
+    QuestionWindow *m_window;
+    int m_index;
+};
+
+namespace {
+class ChoiceAccessible : public QAccessibleWidget
+{
+public:
+    explicit ChoiceAccessible(ChoiceLabel *label) : QAccessibleWidget(label, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override
+    {
+        switch (t) {
+        case QAccessible::Name:
+            return label()->text();
+        case QAccessible::Description:
+            return label()->questionWindow()->showsAsRightAnswer(label()->index())
+                       ? questiontexts::rightAnswerDescription()
+                       : QString();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.checkable = true;
+        state.checked = label()->questionWindow()->markedChoice() == label()->index();
+        return state;
+    }
+
+    QStringList actionNames() const override { return {pressAction()}; }
+
+    void doAction(const QString &name) override
+    {
+        // Pressed, a choice is marked as by a click on its box.
+        if (name == pressAction()) {
+            label()->questionWindow()->markChoice(label()->index());
+        }
+    }
+
+private:
+    ChoiceLabel *label() const { return static_cast<ChoiceLabel *>(object()); }
+};
+
+// The mark box is drawn for the eye only: the choice beside it tells its state.
+class MarkBoxAccessible : public QAccessibleWidget
+{
+public:
+    explicit MarkBoxAccessible(QWidget *box) : QAccessibleWidget(box, QAccessible::Indicator) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.invisible = true;
+        return state;
+    }
+};
+
+QAccessibleInterface *questionAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("ChoiceLabel")) {
+        return new ChoiceAccessible(static_cast<ChoiceLabel *>(object));
+    }
+    if (className == QLatin1String("ClickableLabel")) {
+        return new MarkBoxAccessible(static_cast<QWidget *>(object));
+    }
+    return nullptr;
+}
+
+constexpr int InkMargin = 6;
+constexpr int DesignDpi = 96; // the dpi the twips of the design were laid out at
+
+void setUpLabel(QLabel *label, const QString &name, const QFont &font, const QString &style,
+                Qt::Alignment alignment, bool bordered = false)
+{
     label->setObjectName(name);
     label->setFont(font);
     label->setStyleSheet(style + (bordered ? QStringLiteral("border: 1px solid black;") : QString()));
@@ -60,6 +148,13 @@ QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const
     label->setAlignment(alignment | (bordered ? Qt::AlignVCenter : Qt::AlignTop));
     label->setTextFormat(Qt::PlainText);
     label->setFocusPolicy(Qt::NoFocus);
+}
+
+QLabel *makeLabel(QWidget *parent, const QString &name, const QFont &font, const QString &style,
+                  Qt::Alignment alignment, bool bordered = false)
+{
+    auto *label = new QLabel(parent);
+    setUpLabel(label, name, font, style, alignment, bordered);
     return label;
 }
 
@@ -199,12 +294,20 @@ QuestionGeometry fitQuestionContent(const QuestionGeometry &rule, const Question
 QuestionWindow::QuestionWindow(ChildWindowHost &host, exam::ExamSession &session)
     : m_host(host), m_session(session)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(&questionAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled)
     setObjectName(QStringLiteral("frmSoalat"));
     setWindowTitle(questiontexts::windowCaption());
     setWindowIcon(fonts::programIcon());
     setAutoFillBackground(true);
+    // The text drawn on the fixed light blue is fixed too: a dark theme's light text would vanish.
+    // Only the window's own text: the buttons that keep the theme's colours keep its caption colour.
     QPalette colours = palette();
     colours.setColor(QPalette::Window, palette::WindowBackground);
+    colours.setColor(QPalette::WindowText, palette::SystemText);
     setPalette(colours);
     createControls();
     createButtons();
@@ -214,7 +317,7 @@ QuestionWindow::QuestionWindow(ChildWindowHost &host, exam::ExamSession &session
     m_placed = m_geometry;
     placeControls();
     load();
-    QMdiSubWindow *frame = m_host.addChildWindow(this);
+    QMdiSubWindow *frame = m_host.addChildWindow(new ui::PageScroller(this, minimumPageSize()));
     connect(frame, &QMdiSubWindow::windowStateChanged, this, &QuestionWindow::keepFocusOffClosingButtons);
 }
 
@@ -230,9 +333,9 @@ void QuestionWindow::createControls()
     const QString window = palette::css(palette::WindowBackground);
     m_lblOnvan = makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true), caption,
                            Qt::AlignHCenter, true);
-    m_lblSoorateSoal = makeLabel(this, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
-                                 colours(window, QStringLiteral("palette(button-text)")),
-                                 Qt::AlignRight | Qt::AlignAbsolute);
+    m_lblSoorateSoal =
+        makeLabel(this, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
+                  colours(window, palette::css(palette::SystemText)), Qt::AlignRight | Qt::AlignAbsolute);
     m_lblSoorateSoal->setWordWrap(true);
     // Naskh letters reach past their advance at the line's ends: a margin keeps them whole.
     m_lblSoorateSoal->setContentsMargins(InkMargin, 0, InkMargin, 0);
@@ -241,9 +344,9 @@ void QuestionWindow::createControls()
         makeLabel(this, QStringLiteral("lblShomareSoal"), fonts::make("B Nazanin", 20.25, true),
                   colours(window, palette::css(palette::QuestionNumber)), Qt::AlignLeft | Qt::AlignAbsolute);
     for (int i = 0; i < 4; ++i) {
-        m_lblG[i] =
-            makeLabel(this, QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
-                      colours(window, palette::css(palette::ChoiceText)), Qt::AlignRight | Qt::AlignAbsolute);
+        m_lblG[i] = new ChoiceLabel(this, i);
+        setUpLabel(m_lblG[i], QStringLiteral("lblG(%1)").arg(i), fonts::make("B Nazanin", 21.75, true),
+                   colours(window, palette::css(palette::ChoiceText)), Qt::AlignRight | Qt::AlignAbsolute);
         m_lblG[i]->setWordWrap(true);
         m_lblG[i]->setContentsMargins(InkMargin, 0, InkMargin, 0);
         m_lblG[i]->setText(QStringLiteral("Label1"));
@@ -271,9 +374,10 @@ void QuestionWindow::createControls()
     m_lblNatije->hide();
     m_shape = new RoundedFrame(this);
     m_shape->setObjectName(QStringLiteral("Shape"));
-    m_lblTimer =
-        makeLabel(this, QStringLiteral("lblTimer"), fonts::make("Tahoma", 14.25, true),
-                  QStringLiteral("background: transparent; color: palette(button-text);"), Qt::AlignHCenter);
+    m_lblTimer = makeLabel(
+        this, QStringLiteral("lblTimer"), fonts::make("Tahoma", 14.25, true),
+        QStringLiteral("background: transparent; color: %1;").arg(palette::css(palette::SystemText)),
+        Qt::AlignHCenter);
     m_lblTimer->setLayoutDirection(Qt::LeftToRight);
     m_lblTimer->setText(QStringLiteral("15 : 00"));
 
@@ -306,17 +410,19 @@ void QuestionWindow::createButtons()
         m_cmd[i]->setFlat(true);
         m_cmd[i]->setAutoDefault(true); // Enter presses a focused button
         m_cmd[i]->setAutoFillBackground(true);
-        m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: "
-                                               "palette(button-text); border: 1px solid %2; }"
-                                               "QPushButton:focus { border: 1px dotted #000000; }"
+        m_cmd[i]->setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: %3; "
+                                               "border: 1px solid %2; }"
+                                               "QPushButton:focus { border: 1px dotted %3; }"
                                                "QPushButton:disabled { color: #A0A0A0; }")
-                                    .arg(palette::css(palette::Button), palette::css(palette::ButtonBorder)));
+                                    .arg(palette::css(palette::Button), palette::css(palette::ButtonBorder),
+                                         palette::css(palette::SystemText)));
+        // Screen readers say the caption's words, not its arrows.
+        m_cmd[i]->setAccessibleName(ui::spokenCaption(m_cmd[i]->text()));
     }
     button(Button::Grade)->setEnabled(false);
-    const Button tabOrder[] = {Button::First, Button::Previous, Button::Answer, Button::Back,
-                               Button::Grade, Button::Next,     Button::Last};
-    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
-        setTabOrder(button(tabOrder[i - 1]), button(tabOrder[i]));
+    // Tab goes along the row as it is read, right to left: the layout rule puts cmd(0) rightmost.
+    for (int i = 1; i < 7; ++i) {
+        setTabOrder(m_cmd[i - 1], m_cmd[i]);
     }
 }
 
@@ -403,9 +509,30 @@ void QuestionWindow::keepFocusOffClosingButtons()
     }
 }
 
+QSize QuestionWindow::minimumPageSize() const
+{
+    // At the design's own dpi the layout rule places the controls for any frame, as it always
+    // has. Larger fonts make the design larger than many screens: the page then keeps the design
+    // size at those fonts and scrolls, rather than losing its buttons below the screen.
+    if (logicalDpiY() <= DesignDpi) {
+        return {0, 0};
+    }
+    return size();
+}
+
+QMdiSubWindow *QuestionWindow::frame() const
+{
+    for (QWidget *parent = parentWidget(); parent; parent = parent->parentWidget()) {
+        if (auto *frame = qobject_cast<QMdiSubWindow *>(parent)) {
+            return frame;
+        }
+    }
+    return nullptr;
+}
+
 void QuestionWindow::closeWindow()
 {
-    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+    if (QMdiSubWindow *frame = this->frame()) {
         frame->close();
     } else {
         close();
@@ -414,9 +541,9 @@ void QuestionWindow::closeWindow()
 
 void QuestionWindow::showInFrame()
 {
-    QMdiSubWindow *frame = qobject_cast<QMdiSubWindow *>(parentWidget());
+    QMdiSubWindow *frame = this->frame();
     if (!frame) {
-        frame = m_host.addChildWindow(this);
+        frame = m_host.addChildWindow(new ui::PageScroller(this, minimumPageSize()));
     }
     // It opens maximised; a window the learner has restored keeps its size for the next set.
     if (!frame->isVisible()) {
@@ -556,9 +683,41 @@ void QuestionWindow::applyLayout()
     applyQuestionLayout(m_geometry, twips::outerWidth(this));
     fitContent();
     placeControls();
+    keepRoomForContent();
+}
+
+void QuestionWindow::keepRoomForContent()
+{
+    // At the design's dpi the layout rule places the controls for any frame, as it always has.
+    if (logicalDpiY() <= DesignDpi || !qobject_cast<ui::PageScroller *>(parentWidget()->parentWidget())) {
+        return;
+    }
+    // Larger fonts make the design larger than many screens: the page keeps the size its content
+    // needs and scrolls. Wide enough for the mark boxes and the question number, which the rule
+    // keeps right of the middle by a fixed reach, and tall enough for the content above the buttons.
+    const float outer = twips::outerWidth(this);
+    const float frameExtra = outer - twips::fromPixels(width(), logicalDpiX());
+    const float boxesReach = std::max(m_geometry.box[0].left + m_geometry.box[0].width,
+                                      m_geometry.lblShomareSoal.left + m_geometry.lblShomareSoal.width) -
+                             outer / 2;
+    TwipsRect explanation, picture;
+    const QuestionGeometry roomy = fitQuestionContent(
+        m_geometry, contentOnShow(), std::numeric_limits<float>::max(), &explanation, &picture);
+    const QSize need(
+        twips::toPixels(std::max(14985.0f, frameExtra + 2 * boxesReach), logicalDpiX()) + 1,
+        twips::toPixels(std::max(10275.0f, roomy.shape.top + roomy.shape.height), logicalDpiY()));
+    if (minimumSize() != need) {
+        setMinimumSize(need);
+    }
 }
 
 void QuestionWindow::fitContent()
+{
+    m_placed = fitQuestionContent(m_geometry, contentOnShow(), twips::fromPixels(height(), logicalDpiY()),
+                                  &m_explanationRect, &m_pictureRect);
+}
+
+QuestionContent QuestionWindow::contentOnShow() const
 {
     const qreal dpi = logicalDpiX();
     QuestionContent content;
@@ -577,8 +736,7 @@ void QuestionWindow::fitContent()
         content.pictureHeight = twips::fromPixels(qCeil(size.height()) + 2, dpi);
     }
     content.explanationShown = m_explanationPanel->isVisibleTo(this);
-    m_placed = fitQuestionContent(m_geometry, content, twips::fromPixels(height(), logicalDpiY()),
-                                  &m_explanationRect, &m_pictureRect);
+    return content;
 }
 
 void QuestionWindow::placeControls()
@@ -680,11 +838,46 @@ void QuestionWindow::showQuestionContent()
         m_imageSoal->setPixmap(picture);
         m_imageSoal->setVisible(!picture.isNull());
     }
+    m_imageSoal->setAccessibleName(m_imageSoal->isVisibleTo(this) ? m_lblSoorateSoal->text() : QString());
     const int stored = m_session.markOf(questionNumber());
     if (stored != 0) {
         whitenBoxes();
         setBoxColor(stored - 1, BoxColor::Black);
     }
+    announceMark();
+}
+
+int QuestionWindow::markedChoice() const
+{
+    return m_adodcSoalat->recordCount() > 0 ? m_session.markOf(questionNumber()) - 1 : -1;
+}
+
+bool QuestionWindow::showsAsRightAnswer(int i) const
+{
+    return m_boxColors.at(i) == BoxColor::Green || !m_box.at(i)->text().isEmpty();
+}
+
+void QuestionWindow::announceMark()
+{
+    const int marked = markedChoice();
+    if (marked == m_announcedMark) {
+        return;
+    }
+    for (const int choice : {m_announcedMark, marked}) {
+        if (choice >= 0) {
+            QAccessible::State changed;
+            changed.checked = true;
+            QAccessibleStateChangeEvent event(m_lblG[choice], changed);
+            ui::notifyAccessibility(event);
+        }
+    }
+    m_announcedMark = marked;
+}
+
+void QuestionWindow::announceRightAnswer(int i)
+{
+    QAccessibleEvent event(m_lblG[i], QAccessible::DescriptionChanged);
+    ui::notifyAccessibility(event);
 }
 
 void QuestionWindow::markChoice(int index)
@@ -692,6 +885,7 @@ void QuestionWindow::markChoice(int index)
     whitenBoxes();
     setBoxColor(index, BoxColor::Black);
     m_session.mark(questionNumber(), index + 1);
+    announceMark();
     showPracticeFeedback(index);
 }
 
@@ -714,6 +908,7 @@ void QuestionWindow::showPracticeFeedback(int index)
     } else {
         setBoxColor(right - 1, BoxColor::Green);
     }
+    announceRightAnswer(right - 1);
 }
 
 void QuestionWindow::showCorrectAnswer()
@@ -721,6 +916,7 @@ void QuestionWindow::showCorrectAnswer()
     const int position = m_session.displayedRightChoice(m_adodcSoalat->value(QStringLiteral("G_Sahih")));
     if (position != 0) {
         setBoxColor(position - 1, BoxColor::Green);
+        announceRightAnswer(position - 1);
     }
     m_session.answerShown(questionNumber());
     showExplanation();
@@ -929,6 +1125,7 @@ bool QuestionWindow::handleKey(int key)
     case Qt::Key_0:
         whitenBoxes();
         m_session.mark(questionNumber(), 0);
+        announceMark();
         break;
     case Qt::Key_1:
     case Qt::Key_2:

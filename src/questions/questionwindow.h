@@ -12,6 +12,7 @@
 class ChildWindowHost;
 class ExplanationPanel;
 class QLabel;
+class QMdiSubWindow;
 class QPushButton;
 class QTimer;
 class RoundedFrame;
@@ -24,6 +25,8 @@ struct ExamRecord;
 
 // A label that reports a click: the mark boxes beside the choices.
 class ClickableLabel;
+// The text of a choice; screen readers meet it as a radio button.
+class ChoiceLabel;
 
 // Control rectangles of the question window in twips, as designed; the layout rule rewrites the
 // Left of most of them.
@@ -121,6 +124,10 @@ public:
     QPushButton *cmd(int i) const { return m_cmd.at(i); }
     QPushButton *button(Button role) const { return m_cmd.at(int(role)); }
     BoxColor boxColor(int i) const { return m_boxColors.at(i); }
+    // The choice the learner has marked on the question on show (0 to 3), or -1.
+    int markedChoice() const;
+    // Whether the choice is shown as the right answer (green, or ticked as a right mark).
+    bool showsAsRightAnswer(int i) const;
     int currentBox() const { return m_currentBox; }
     const QuestionGeometry &geometryTwips() const { return m_geometry; }
     // The rectangles the controls stand in for the question on show (the rule's, moved where the
@@ -153,6 +160,8 @@ public:
     int questionCount() const override;
     store::Cursor questionRows() const override;
 
+    // The frame that holds the window in the main window (through the page's scroller).
+    QMdiSubWindow *frame() const;
     // Shows the window maximised inside the main window and gives it the focus.
     void showInFrame();
     void closeWindow();
@@ -186,6 +195,8 @@ protected:
 private:
     void createControls();
     void createButtons();
+    // The smallest the page gets in its scrolling frame.
+    QSize minimumPageSize() const;
     void connectControls();
     void load();
     void unload();
@@ -200,12 +211,18 @@ private:
     // While an exam runs with marks, asks whether to abandon it; true when it may go.
     bool mayAbandonExam();
     void fitContent();
+    QuestionContent contentOnShow() const;
+    // With fonts larger than the design's, the page grows to what its content needs and scrolls.
+    void keepRoomForContent();
     void hideExplanation();
     void keepFocusOffClosingButtons();
     // In practice, after a mark: a right mark is ticked, after a wrong one the right answer turns
     // green, when the learner has that feedback on.
     void showPracticeFeedback(int index);
     void setBoxColor(int i, BoxColor color);
+    // Tells screen readers of a changed mark: the choice unchecked and the one checked.
+    void announceMark();
+    void announceRightAnswer(int i);
     int questionNumber() const;
 
     ChildWindowHost &m_host;
@@ -232,5 +249,6 @@ private:
     ExplanationPanel *m_explanationPanel = nullptr;
     QPushButton *m_showVerdict = nullptr;
     int m_currentBox = 0;
+    int m_announcedMark = -1;
     bool m_unloaded = false;
 };

@@ -33,8 +33,9 @@ VerdictPanel::VerdictPanel(QWidget *parent) : QFrame(parent)
     setLineWidth(2);
     setAutoFillBackground(true);
     QPalette colours = palette();
+    // White with the fixed text colour; its buttons keep the theme's own colours.
     colours.setColor(QPalette::Window, Qt::white);
-    colours.setColor(QPalette::WindowText, Qt::black);
+    colours.setColor(QPalette::WindowText, palette::SystemText);
     setPalette(colours);
     createControls();
     hide();

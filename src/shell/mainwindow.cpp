@@ -43,11 +43,6 @@
 // the installed program wait for.
 Q_LOGGING_CATEGORY(lcShell, "zelvar.shell", QtInfoMsg)
 
-namespace {
-// The learner's setting of practice feedback, by its name in the record's settings table.
-const QString PracticeFeedbackPreference = QStringLiteral("BazkhordTamrin");
-} // namespace
-
 MainWindow::MainWindow(QWidget *parent) : QMainWindow(parent)
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -242,7 +237,7 @@ void MainWindow::togglePracticeFeedback()
     const bool on = m_practiceFeedbackAction->isChecked();
     m_examSession.setPracticeFeedback(on);
     QString error;
-    settingNotStored(store::storePreference(PracticeFeedbackPreference, on ? 1 : 0, &error), error,
+    settingNotStored(store::LearnerSettings::storePracticeFeedback(on, &error), error,
                      &m_practiceFeedbackNotStoredShown, shelltexts::practiceFeedbackNotStored());
 }
 
@@ -441,14 +436,10 @@ bool MainWindow::load(QString *error)
     }
     m_readAloudAction->setChecked(learnerSettings.readAloud());
     m_examSession.setClockShown(settings.clockShown);
-    // The feedback setting is the learner's own, on until turned off; an unreadable one stays on.
-    int feedback = 1;
-    QString preferenceError;
-    if (!store::readPreference(PracticeFeedbackPreference, &feedback, &preferenceError)) {
-        qCWarning(lcShell) << "practice feedback setting not read:" << preferenceError;
-    }
-    m_practiceFeedbackAction->setChecked(feedback != 0);
-    m_examSession.setPracticeFeedback(feedback != 0);
+    // Practice feedback is on until turned off; an unreadable setting leaves it on.
+    const bool feedback = learnerSettings.practiceFeedback();
+    m_practiceFeedbackAction->setChecked(feedback);
+    m_examSession.setPracticeFeedback(feedback);
     // The music player's start-up step. Setting up the media system costs more than drawing the
     // window, so the music starts just after the first frame is on the screen, not before.
     if (settings.music) {

@@ -74,6 +74,11 @@ bool LearnerSettings::storeReadAloud(bool on, QString *error)
     return storeFlag(QLatin1String(ReadAloudKey), on, error);
 }
 
+bool LearnerSettings::storePracticeFeedback(bool on, QString *error)
+{
+    return storeFlag(QLatin1String(PracticeFeedbackKey), on, error);
+}
+
 bool LearnerSettings::storeFlag(const QString &key, bool on, QString *error)
 {
     return storeText(key, on ? QStringLiteral("1") : QStringLiteral("0"), error);

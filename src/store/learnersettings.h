@@ -15,12 +15,21 @@ public:
     static constexpr auto ReadAloudKey = "KhandanBaSeda";
     static constexpr bool ReadAloudDefault = false;
 
+    // Whether a mark in practice shows at once whether it is right.
+    static constexpr auto PracticeFeedbackKey = "BazkhordTamrin";
+    static constexpr bool PracticeFeedbackDefault = true;
+
     // Reads every stored setting. A database without the table yet holds only defaults. False,
     // with the reason, when the database cannot be read; the settings are then the defaults.
     bool read(QString *error);
 
     bool readAloud() const { return flag(QLatin1String(ReadAloudKey), ReadAloudDefault); }
     static bool storeReadAloud(bool on, QString *error);
+    bool practiceFeedback() const
+    {
+        return flag(QLatin1String(PracticeFeedbackKey), PracticeFeedbackDefault);
+    }
+    static bool storePracticeFeedback(bool on, QString *error);
 
     // The typed values behind the named settings: a flag is stored as 1 or 0, and read as True
     // for any non-zero number.

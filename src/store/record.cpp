@@ -299,45 +299,6 @@ bool readExamHistory(QVector<ExamHistoryEntry> *entries, QString *error)
     return true;
 }
 
-bool readPreference(const QString &name, int *value, QString *error)
-{
-    auto connection = openLearnerDatabase(error);
-    if (!connection) {
-        return false;
-    }
-    QSqlDatabase db = connection->database();
-    if (!tableExists(db, tables::preferences())) {
-        return true;
-    }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("select Meghdar from tblTarjihat where Nam = ?"));
-    query.addBindValue(name);
-    if (!runPrepared(query, error)) {
-        return false;
-    }
-    if (query.next() && !query.value(0).isNull()) {
-        *value = query.value(0).toInt();
-    }
-    return true;
-}
-
-bool storePreference(const QString &name, int value, QString *error)
-{
-    auto connection = openLearnerDatabase(error);
-    if (!connection) {
-        return false;
-    }
-    QSqlDatabase db = connection->database();
-    if (!ensureTable(db, tables::preferences(), error)) {
-        return false;
-    }
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("insert or replace into tblTarjihat (Nam, Meghdar) values (?, ?)"));
-    query.addBindValue(name);
-    query.addBindValue(value);
-    return runPrepared(query, error);
-}
-
 bool markOrphanedAnswers(QSqlDatabase &db, QString *error)
 {
     if (!tableExists(db, tables::answers())) {

@@ -9,8 +9,8 @@
 
 class QSqlDatabase;
 
-// The learner's own record in the learner's database (tblPasokhha, tblKarnameAzmoonha,
-// tblTarjihat): every statement on it. The tables are made on first write; a database without
+// The learner's own record in the learner's database (tblPasokhha, tblKarnameAzmoonha): every
+// statement on it. The tables are made on first write; a database without
 // them reads as an empty record.
 namespace store {
 
@@ -75,10 +75,6 @@ struct ExamHistoryEntry
     QDateTime graded; // invalid when the exam has no record
 };
 bool readExamHistory(QVector<ExamHistoryEntry> *entries, QString *error);
-
-// The learner's settings beyond tblTanzimat, by name; *value keeps its default when none is stored.
-bool readPreference(const QString &name, int *value, QString *error);
-bool storePreference(const QString &name, int value, QString *error);
 
 // Marks the answers to questions the bank no longer holds as orphaned, on an open connection (the
 // content update's). Their rows stay; they no longer count in the drill or the progress.

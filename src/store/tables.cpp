@@ -132,16 +132,9 @@ const Table &examRecords()
     return table;
 }
 
-const Table &preferences()
-{
-    static const Table table{"tblTarjihat",
-                             {{"Nam", "text collate nocase primary key"}, {"Meghdar", "integer"}}};
-    return table;
-}
-
 const QVector<const Table *> &learnerRecord()
 {
-    static const QVector<const Table *> tables{&answers(), &examRecords(), &preferences()};
+    static const QVector<const Table *> tables{&answers(), &examRecords()};
     return tables;
 }
 

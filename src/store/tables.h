@@ -47,13 +47,12 @@ const Table &explanations(); // tblTozihat
 // Never delivered: created when a setting is first stored, kept by every content update.
 const Table &learnerSettings(); // tblTanzimateKarbar
 
-// The learner's own record beside them: every mark and shown answer, each graded exam's
-// questions, marks and key, and the learner's settings beyond tblTanzimat. Created in the
+// The learner's own record beside them: every mark and shown answer, and each graded exam's
+// questions, marks and key (the learner's settings are tblTanzimateKarbar's). Created in the
 // learner's database on first use, never delivered with the content; a content update carries
 // their rows over like the results.
 const Table &answers();     // tblPasokhha
 const Table &examRecords(); // tblKarnameAzmoonha
-const Table &preferences(); // tblTarjihat
 const QVector<const Table *> &learnerRecord();
 // Of our own, beside the content: rows that wait to be sent to a school's results server, oldest
 // first. Created by the seat when school mode first needs it, never by the content tool.

@@ -1,9 +1,31 @@
 #include "accessibility.h"
 
+#include <QAccessible>
 #include <QPainter>
 #include <QRegularExpression>
 
 namespace ui {
+
+namespace {
+std::function<void(QAccessibleEvent &)> &observer()
+{
+    static std::function<void(QAccessibleEvent &)> observer;
+    return observer;
+}
+} // namespace
+
+void notifyAccessibility(QAccessibleEvent &event)
+{
+    if (observer()) {
+        observer()(event);
+    }
+    QAccessible::updateAccessibility(&event);
+}
+
+void setAccessibilityObserver(std::function<void(QAccessibleEvent &)> newObserver)
+{
+    observer() = std::move(newObserver);
+}
 
 QString spokenCaption(const QString &caption)
 {

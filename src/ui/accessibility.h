@@ -3,6 +3,9 @@
 #include <QPushButton>
 #include <QString>
 
+#include <functional>
+
+class QAccessibleEvent;
 class QPainter;
 
 namespace ui {
@@ -10,6 +13,12 @@ namespace ui {
 // A caption as a screen reader should say it: the words without the arrow art drawn around them
 // ("|<-- اولين (Home)" is "اولين (Home)").
 QString spokenCaption(const QString &caption);
+
+// Tells assistive technology of a change (a choice checked, a description added). An observer,
+// when set, sees every event first: tests watch them there, as a session without assistive
+// technology delivers none.
+void notifyAccessibility(QAccessibleEvent &event);
+void setAccessibilityObserver(std::function<void(QAccessibleEvent &)> observer);
 
 // Draws the keyboard focus on a control the style leaves unmarked (a flat button painted in its
 // own colour, a picture): a dotted rectangle just inside its edge, in its text colour.

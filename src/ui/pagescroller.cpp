@@ -5,7 +5,9 @@
 
 namespace ui {
 
-PageScroller::PageScroller(QWidget *page)
+PageScroller::PageScroller(QWidget *page) : PageScroller(page, page->size()) {}
+
+PageScroller::PageScroller(QWidget *page, const QSize &minimumPageSize)
 {
     setObjectName(page->objectName() + QStringLiteral("Scroller"));
     setFrameShape(QFrame::NoFrame);
@@ -13,7 +15,7 @@ PageScroller::PageScroller(QWidget *page)
     setLayoutDirection(page->layoutDirection());
     setMinimumSize(1, 1);
     const QSize designSize = page->size();
-    page->setMinimumSize(designSize);
+    page->setMinimumSize(minimumPageSize);
     setWidgetResizable(true);
     setWidget(page);
     resize(designSize);

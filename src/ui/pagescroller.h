@@ -19,6 +19,9 @@ class PageScroller : public QScrollArea
 public:
     // Takes the page at its design size (its current size).
     explicit PageScroller(QWidget *page);
+    // Takes the page at its current size, never letting it get smaller than the given one (an
+    // empty size: as small as the frame).
+    PageScroller(QWidget *page, const QSize &minimumPageSize);
 
     QWidget *page() const { return widget(); }
     // The page a frame holds: the page of a scroller, otherwise the widget itself.

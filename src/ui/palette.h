@@ -16,6 +16,7 @@ inline constexpr QColor ChoiceText{0x00, 0x00, 0x80};
 inline constexpr QColor VerdictText{0xC0, 0x00, 0x00};
 inline constexpr QColor MarkBorder{0x40, 0x40, 0x40};
 inline constexpr QColor RightAnswer{0x00, 0x80, 0x00};
+inline constexpr QColor ExplanationBackground{0xF4, 0xF8, 0xFC};
 inline constexpr QColor GuideTitle{0xC0, 0xFF, 0xC0};
 inline constexpr QColor ResultsGrid{0xC0, 0xFF, 0xC0};
 // The frame about a button row carries the system colour of an inactive title bar.
