@@ -24,14 +24,13 @@ namespace {
 CreateMediaBackend mediaModule()
 {
     static const CreateMediaBackend create = [] {
-        auto *module =
-            new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelvar/modules/") +
-                         QLatin1String(MediaModuleName));
-        const auto entry = reinterpret_cast<CreateMediaBackend>(module->resolve(CreateMediaBackendSymbol));
+        static QLibrary module(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/../lib/zelvar/modules/") + QLatin1String(MediaModuleName));
+        const auto entry = reinterpret_cast<CreateMediaBackend>(module.resolve(CreateMediaBackendSymbol));
         if (!entry) {
-            qCWarning(lcMedia) << "no media module:" << module->errorString();
+            qCWarning(lcMedia) << "no media module:" << module.errorString();
         }
-        return entry; // the module stays loaded as long as the program runs
+        return entry; // the module stays loaded as long as the program runs; never unloaded
     }();
     return create;
 }

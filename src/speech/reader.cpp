@@ -16,14 +16,13 @@ namespace {
 PlaySpeech speechOutput()
 {
     static const PlaySpeech play = [] {
-        auto *module =
-            new QLibrary(QCoreApplication::applicationDirPath() + QStringLiteral("/../lib/zelvar/modules/") +
-                         QLatin1String(SpeechModuleName));
-        const auto entry = reinterpret_cast<PlaySpeech>(module->resolve(PlaySpeechSymbol));
+        static QLibrary module(QCoreApplication::applicationDirPath() +
+                               QStringLiteral("/../lib/zelvar/modules/") + QLatin1String(SpeechModuleName));
+        const auto entry = reinterpret_cast<PlaySpeech>(module.resolve(PlaySpeechSymbol));
         if (!entry) {
-            qCWarning(lcSpeech) << "no speech output:" << module->errorString();
+            qCWarning(lcSpeech) << "no speech output:" << module.errorString();
         }
-        return entry; // the module stays loaded as long as the program runs
+        return entry; // the module stays loaded as long as the program runs; never unloaded
     }();
     return play;
 }
