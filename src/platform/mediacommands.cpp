@@ -1,12 +1,12 @@
 #include "mediacommands.h"
 
 #include "mediabackend.h"
+#include "modules.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLibrary>
 #include <QLoggingCategory>
 #include <QPointer>
 #include <QThread>
@@ -24,13 +24,13 @@ namespace {
 CreateMediaBackend mediaModule()
 {
     static const CreateMediaBackend create = [] {
-        static QLibrary module(QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/../lib/zelvar/modules/") + QLatin1String(MediaModuleName));
-        const auto entry = reinterpret_cast<CreateMediaBackend>(module.resolve(CreateMediaBackendSymbol));
+        QString error;
+        const auto entry = reinterpret_cast<CreateMediaBackend>(
+            moduleEntry(QLatin1String(MediaModuleName), CreateMediaBackendSymbol, &error));
         if (!entry) {
-            qCWarning(lcMedia) << "no media module:" << module.errorString();
+            qCWarning(lcMedia) << "no media module:" << error;
         }
-        return entry; // the module stays loaded as long as the program runs; never unloaded
+        return entry;
     }();
     return create;
 }

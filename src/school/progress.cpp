@@ -1,5 +1,7 @@
 #include "progress.h"
 
+#include "record/learnerrecord.h"
+
 #include <QHash>
 
 #include <algorithm>
@@ -45,21 +47,9 @@ QVector<TopicTally> LearnerProgress::weakestTopics(int count) const
 QString topicTitle(const QString &topic)
 {
     // As the practice menu names the topics.
-    static const QHash<QString, QString> titles = {
-        {QStringLiteral("Hooshyari"), QStringLiteral("هوشياري")},
-        {QStringLiteral("Hedayat"), QStringLiteral("هدايت و كنترل وسيله نقليه")},
-        {QStringLiteral("Barkhord"), QStringLiteral("برخورد و واكنش")},
-        {QStringLiteral("Khatarat"), QStringLiteral("آگاهي از خطرات")},
-        {QStringLiteral("Aberin"), QStringLiteral("عابرين پياده")},
-        {QStringLiteral("Rah"), QStringLiteral("مقررات راه و آزادراه")},
-        {QStringLiteral("Tablo"), QStringLiteral("علائم راهنمايي و رانندگي")},
-        {QStringLiteral("Tasadofat"), QStringLiteral("تصادفات")},
-        {QStringLiteral("Bar"), QStringLiteral("بار و نحوه بارگيري")},
-        {QStringLiteral("HagheTaghaddom"), QStringLiteral("حق تقدم")},
-    };
-    for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
-        if (it.key().compare(topic, Qt::CaseInsensitive) == 0) {
-            return it.value();
+    for (const record::Topic &known : record::practiceTopics()) {
+        if (known.topic.compare(topic, Qt::CaseInsensitive) == 0) {
+            return known.caption;
         }
     }
     return topic;

@@ -2,8 +2,8 @@
 
 #include "speechoutput.h"
 
-#include <QCoreApplication>
-#include <QLibrary>
+#include "platform/modules.h"
+
 #include <QLoggingCategory>
 
 Q_LOGGING_CATEGORY(lcSpeech, "zelvar.speech")
@@ -16,13 +16,13 @@ namespace {
 PlaySpeech speechOutput()
 {
     static const PlaySpeech play = [] {
-        static QLibrary module(QCoreApplication::applicationDirPath() +
-                               QStringLiteral("/../lib/zelvar/modules/") + QLatin1String(SpeechModuleName));
-        const auto entry = reinterpret_cast<PlaySpeech>(module.resolve(PlaySpeechSymbol));
+        QString error;
+        const auto entry = reinterpret_cast<PlaySpeech>(
+            platform::moduleEntry(QLatin1String(SpeechModuleName), PlaySpeechSymbol, &error));
         if (!entry) {
-            qCWarning(lcSpeech) << "no speech output:" << module.errorString();
+            qCWarning(lcSpeech) << "no speech output:" << error;
         }
-        return entry; // the module stays loaded as long as the program runs; never unloaded
+        return entry;
     }();
     return play;
 }
