@@ -1,5 +1,9 @@
 #pragma once
 
+#include "exam/examsession.h"
+#include "store/datacontrol.h"
+#include "store/paths.h"
+
 #include <QColor>
 #include <QSize>
 #include <QString>
@@ -38,4 +42,20 @@ public:
 private:
     QTemporaryDir m_dir;
     QByteArray m_oldDataHome;
+};
+
+// A question set shown by a data control alone, as the question window shows it.
+class ControlSet : public exam::QuestionSet
+{
+public:
+    bool bindSet(const QString &recordSource) override
+    {
+        control.setConnectionString(store::connectionString());
+        control.setRecordSource(recordSource);
+        return control.refresh();
+    }
+    int questionCount() const override { return control.recordCount(); }
+    store::Cursor questionRows() const override { return control.clone(); }
+
+    store::DataControl control;
 };

@@ -12,13 +12,6 @@
 #include <QSqlQuery>
 #include <QTest>
 
-bool ControlSet::bindSet(const QString &recordSource)
-{
-    control.setConnectionString(store::connectionString());
-    control.setRecordSource(recordSource);
-    return control.refresh();
-}
-
 exam::GradeResult sitExam(exam::ExamSession &session, int wrong)
 {
     ControlSet set;

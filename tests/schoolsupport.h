@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fixture.h"
+
 #include "exam/examsession.h"
 #include "school/config.h"
 #include "school/records.h"
@@ -9,19 +11,6 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
-
-class Fixture;
-
-// A question set shown by a data control alone, as the question window shows it.
-class ControlSet : public exam::QuestionSet
-{
-public:
-    bool bindSet(const QString &recordSource) override;
-    int questionCount() const override { return control.recordCount(); }
-    store::Cursor questionRows() const override { return control.clone(); }
-
-    store::DataControl control;
-};
 
 // Sits and grades one exam with the given number of wrong answers (the rest right).
 exam::GradeResult sitExam(exam::ExamSession &session, int wrong);

@@ -9,22 +9,6 @@
 using exam::ExamSession;
 using exam::Mode;
 
-// A question set shown by a data control alone, as the question window shows it.
-class ControlSet : public exam::QuestionSet
-{
-public:
-    bool bindSet(const QString &recordSource) override
-    {
-        control.setConnectionString(store::connectionString());
-        control.setRecordSource(recordSource);
-        return control.refresh();
-    }
-    int questionCount() const override { return control.recordCount(); }
-    store::Cursor questionRows() const override { return control.clone(); }
-
-    store::DataControl control;
-};
-
 class TestExamSession : public QObject
 {
     Q_OBJECT
