@@ -23,8 +23,9 @@
 #include <QTest>
 #include <QTextEdit>
 
-// Fonts at 144 dpi (QT_FONT_DPI) on a screen of 1280 by 800, as CTest starts this suite: every
-// control of every window can be brought on screen, and no caption is cut.
+// Fonts at 144 dpi (QT_FONT_DPI) on a screen of 1280 by 800, as CTest starts this suite, with
+// Qt's scaling off (144 dpi) or on (96 dpi, each pixel 1.5 device pixels): every control of every
+// window can be brought on screen, and no caption is cut.
 namespace {
 QString describe(const QWidget *widget, const QRect &rect, const QRect &room)
 {
@@ -103,6 +104,8 @@ private Q_SLOTS:
     void everyTrainingControlCanBeBroughtOnScreen();
     void everyQuestionControlCanBeBroughtOnScreen_data();
     void everyQuestionControlCanBeBroughtOnScreen();
+    void pageOpensAtItsRightEdgeWithScrollBars_data();
+    void pageOpensAtItsRightEdgeWithScrollBars();
     void dialogsFitTheScreen_data();
     void dialogsFitTheScreen();
 };
@@ -111,11 +114,14 @@ void TestLargeFonts::initTestCase()
 {
     fonts::install();
     QApplication::setFont(fonts::make("Tahoma", 9));
+    // As the program starts: every page reads right to left.
+    QApplication::setLayoutDirection(Qt::RightToLeft);
     MessageBox::setMessageHandler([](MessageBox::Icon, const QString &, const QString &text) {
         QFAIL(qPrintable(QStringLiteral("unexpected message: ") + text));
     });
-    QCOMPARE(QGuiApplication::primaryScreen()->logicalDotsPerInchX(), 144.0);
-    QCOMPARE(QGuiApplication::primaryScreen()->size(), QSize(1280, 800));
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    QCOMPARE(screen->logicalDotsPerInchX() * screen->devicePixelRatio(), 144.0);
+    QCOMPARE((QSizeF(screen->size()) * screen->devicePixelRatio()).toSize(), QSize(1280, 800));
 }
 
 void TestLargeFonts::mainWindowAndItsMenusFitTheScreen()
@@ -152,7 +158,7 @@ void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen()
     QVERIFY(mainRect.contains(QRect(frame->mapTo(&session.main, QPoint(0, 0)), frame->size())));
     // Larger than the room the frame has: the page scrolls instead of losing controls.
     QVERIFY(page->height() > scroller->viewport()->height());
-    QCOMPARE(page->minimumSize(), twips::toPixels({0, 0, 14355, 10530}, 144).size());
+    QCOMPARE(page->minimumSize(), twips::toPixels({0, 0, 14355, 10530}, page->logicalDpiX()).size());
 
     int checked = 0;
     for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
@@ -216,8 +222,8 @@ void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen()
     const QRect mainRect = session.main.rect();
     QVERIFY(mainRect.contains(QRect(frame->mapTo(&session.main, QPoint(0, 0)), frame->size())));
     // At least the design at these fonts, taller than the frame: the page scrolls to the buttons.
-    QVERIFY(page->minimumWidth() >= twips::toPixels(14985, 144));
-    QVERIFY(page->minimumHeight() >= twips::toPixels(10275, 144));
+    QVERIFY(page->minimumWidth() >= twips::toPixels(14985, page->logicalDpiX()));
+    QVERIFY(page->minimumHeight() >= twips::toPixels(10275, page->logicalDpiY()));
     QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
     QString problem;
     QVERIFY2(page->contentFits(&problem), qPrintable(problem));
@@ -246,6 +252,57 @@ void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen()
     QVERIFY(checked >= (exam ? 19 : 20));
     const QStringList cut = cutCaptions(page);
     QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+}
+
+void TestLargeFonts::pageOpensAtItsRightEdgeWithScrollBars_data()
+{
+    QTest::addColumn<bool>("practice");
+    QTest::addColumn<QStringList>("lineStarts");
+    QTest::newRow("practice question")
+        << true
+        << QStringList{QStringLiteral("lblShomareSoal"), QStringLiteral("Box(0)"), QStringLiteral("Box(3)")};
+    QTest::newRow("lesson") << false << QStringList{QStringLiteral("lblOnvan")};
+}
+
+// Larger than the frame, the page shows its scroll bars inside the main window and opens at its
+// right edge, where each right-to-left line starts: the question number and the mark boxes are
+// in view without scrolling sideways.
+void TestLargeFonts::pageOpensAtItsRightEdgeWithScrollBars()
+{
+    QFETCH(bool, practice);
+    QFETCH(QStringList, lineStarts);
+    Session session;
+    QWidget *page = nullptr;
+    if (practice) {
+        session.fixture.addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+        session.main.openPracticeTopic(QStringLiteral("هوشیاری"), QStringLiteral("Hooshyari"));
+        page = session.main.loadedQuestionWindow();
+    } else {
+        session.main.openTrainingTopic(101);
+        page = session.main.trainingWindow();
+    }
+    QVERIFY(page);
+    auto *scroller = qobject_cast<ui::PageScroller *>(page->parentWidget()->parentWidget());
+    QVERIFY(scroller);
+    QWidget *mdiViewport = session.main.mdiArea()->viewport();
+    const auto inMain = [&](const QWidget *widget) {
+        return QRect(widget->mapTo(&session.main, QPoint(0, 0)), widget->size());
+    };
+    QTRY_VERIFY(scroller->horizontalScrollBar()->isVisible() && scroller->verticalScrollBar()->isVisible());
+    for (const QScrollBar *bar : {scroller->horizontalScrollBar(), scroller->verticalScrollBar()}) {
+        QVERIFY2(inMain(mdiViewport).contains(inMain(bar)),
+                 qPrintable(describe(bar, inMain(bar), inMain(mdiViewport))));
+    }
+    const QRect shown = inMain(scroller->viewport());
+    QVERIFY2(inMain(mdiViewport).contains(shown), qPrintable(describe(scroller, shown, inMain(mdiViewport))));
+    QVERIFY(page->width() > shown.width());
+    for (const QString &name : lineStarts) {
+        const auto *control = page->findChild<QWidget *>(name);
+        QVERIFY2(control && control->isVisible(), qPrintable(name));
+        const QRect onScreen = inMain(control);
+        QVERIFY2(onScreen.left() >= shown.left() && onScreen.right() <= shown.right(),
+                 qPrintable(describe(control, onScreen, shown)));
+    }
 }
 
 void TestLargeFonts::dialogsFitTheScreen_data()

@@ -514,10 +514,18 @@ QSize QuestionWindow::minimumPageSize() const
     // At the design's own dpi the layout rule places the controls for any frame, as it always
     // has. Larger fonts make the design larger than many screens: the page then keeps the design
     // size at those fonts and scrolls, rather than losing its buttons below the screen.
-    if (logicalDpiY() <= DesignDpi) {
+    if (!fontsLargerThanDesign()) {
         return {0, 0};
     }
     return size();
+}
+
+bool QuestionWindow::fontsLargerThanDesign() const
+{
+    // A desktop's larger fonts reach the page in two ways: as a higher dpi, or (Qt's scaling, as
+    // a font dpi of 144 gives on X11) as the design's dpi on a screen with fewer, larger pixels.
+    // Either way the design takes more of the screen than it was laid out for.
+    return logicalDpiY() * devicePixelRatioF() > DesignDpi + 0.5;
 }
 
 QMdiSubWindow *QuestionWindow::frame() const
@@ -689,7 +697,7 @@ void QuestionWindow::applyLayout()
 void QuestionWindow::keepRoomForContent()
 {
     // At the design's dpi the layout rule places the controls for any frame, as it always has.
-    if (logicalDpiY() <= DesignDpi || !qobject_cast<ui::PageScroller *>(parentWidget()->parentWidget())) {
+    if (!fontsLargerThanDesign() || !qobject_cast<ui::PageScroller *>(parentWidget()->parentWidget())) {
         return;
     }
     // Larger fonts make the design larger than many screens: the page keeps the size its content

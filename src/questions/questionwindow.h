@@ -197,6 +197,8 @@ private:
     void createButtons();
     // The smallest the page gets in its scrolling frame.
     QSize minimumPageSize() const;
+    // Whether the fonts come out larger on the screen than at the dpi the design was laid out at.
+    bool fontsLargerThanDesign() const;
     void connectControls();
     void load();
     void unload();

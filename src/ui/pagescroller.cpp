@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QScrollBar>
 
 namespace ui {
 
@@ -12,7 +13,12 @@ PageScroller::PageScroller(QWidget *page, const QSize &minimumPageSize)
     setObjectName(page->objectName() + QStringLiteral("Scroller"));
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
-    setLayoutDirection(page->layoutDirection());
+    // The scrolling itself runs left to right: Qt brings a control into view (Tab, ensureVisible)
+    // by left-to-right offsets, which a right-to-left scroll area turns into the wrong side of the
+    // page. The page keeps its own direction, and a right-to-left page shows its right edge, where
+    // its lines start.
+    page->setLayoutDirection(page->layoutDirection());
+    setLayoutDirection(Qt::LeftToRight);
     setMinimumSize(1, 1);
     const QSize designSize = page->size();
     page->setMinimumSize(minimumPageSize);
@@ -24,6 +30,18 @@ PageScroller::PageScroller(QWidget *page, const QSize &minimumPageSize)
         setWindowIcon(page->windowIcon());
     }
     page->installEventFilter(this);
+    connect(horizontalScrollBar(), &QScrollBar::rangeChanged, this, &PageScroller::keepLineStartsInView);
+}
+
+void PageScroller::keepLineStartsInView(int, int maximum)
+{
+    // Until the learner scrolls away from it, a right-to-left page stays at its right edge as it
+    // grows or shrinks.
+    QScrollBar *bar = horizontalScrollBar();
+    if (widget() && widget()->isRightToLeft() && bar->value() == m_rightEdge) {
+        bar->setValue(maximum);
+    }
+    m_rightEdge = maximum;
 }
 
 QWidget *PageScroller::pageOf(QWidget *frameContent)

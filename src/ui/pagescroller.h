@@ -32,6 +32,11 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     // The keys belong to the page (Page Up and Down move through its content), not to scrolling.
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void keepLineStartsInView(int minimum, int maximum);
+
+    int m_rightEdge = 0; // the horizontal scroll position that shows the page's right edge
 };
 
 } // namespace ui
