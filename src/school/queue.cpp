@@ -11,6 +11,7 @@
 #include <QJsonDocument>
 #include <QSettings>
 #include <QSqlError>
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -106,8 +107,11 @@ bool queueAnswersAt(const QString &databasePath, const QVector<AnswerRecord> &an
         return false;
     }
     QSqlDatabase db = local.database();
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    // "immediate" takes the write lock at once (waiting for it as long as the busy timeout): a
+    // transaction that reads first could find the lock taken and give up at once.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("begin immediate"))) {
+        *error = begin.lastError().text();
         return false;
     }
     if (!queueAnswers(db, answers, error) || !db.commit()) {

@@ -97,8 +97,11 @@ bool recordAnswers(const QString &connectionString, const QVector<AnswerRow> &an
         return false;
     }
     QSqlDatabase db = connection->database();
-    if (!db.transaction()) {
-        *error = db.lastError().text();
+    // "immediate" takes the write lock at once (waiting for it as long as the busy timeout): a
+    // transaction that reads first could find the lock taken and give up at once.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("begin immediate"))) {
+        *error = begin.lastError().text();
         return false;
     }
     const tables::Table &table = tables::answers();
