@@ -25,7 +25,7 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void newItemsFollowTheSpecifiedOnes();
+    void newItemsFollowTheProgramsOwnMenuItems();
     void practiceFeedbackShowsRightAndWrongAtOnce();
     void practiceFeedbackSettingIsKept();
     void drillSaysSoWhenThereAreNoMistakes();
@@ -108,7 +108,7 @@ void TestProgress::gradeExam(int errors)
     window->gradeExam();
 }
 
-void TestProgress::newItemsFollowTheSpecifiedOnes()
+void TestProgress::newItemsFollowTheProgramsOwnMenuItems()
 {
     const QList<QAction *> questions = m_main->menu(QStringLiteral("mnuSoalat"))->actions();
     QCOMPARE(questions.size(), 13);

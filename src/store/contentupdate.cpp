@@ -128,7 +128,7 @@ bool buildMergedDatabase(const QString &delivered, const QString &learner, const
     if (!merged.exec(QStringLiteral("attach database '%1' as learner").arg(quoted), error)) {
         return false;
     }
-    // The specified tables the learner writes, every column as the one schema describes them.
+    // The settings and results tables the learner writes, every column as the one schema describes them.
     auto carryOver = [](const tables::Table &table, const QString &order) {
         const QString name = QLatin1String(table.name);
         const QString columns = table.columnNames().join(QStringLiteral(", "));
