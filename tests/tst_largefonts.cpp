@@ -76,6 +76,32 @@ bool broughtIntoView(const QRect &control, const QRect &shown)
            fits(control.top(), control.bottom(), shown.top(), shown.bottom());
 }
 
+// Every control shown directly on the page lies inside it and, once scrolled to, on screen in the
+// scroller's view, which lies inside the main window. Counts the controls it checked.
+void bringEveryControlOnScreen(const QWidget &main, QWidget *page, ui::PageScroller *scroller, int *checked)
+{
+    const QRect mainRect = main.rect();
+    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisibleTo(page) || control->inherits("store::DataControl")) {
+            continue;
+        }
+        ++*checked;
+        QVERIFY2(page->rect().contains(control->geometry()),
+                 qPrintable(describe(control, control->geometry(), page->rect())));
+        const QRect inPage = control->geometry();
+        const auto onScreen = [&] {
+            return QRect(control->mapTo(&main, QPoint(0, 0)), control->size());
+        };
+        const auto shown = [&] {
+            return QRect(scroller->viewport()->mapTo(&main, QPoint(0, 0)), scroller->viewport()->size());
+        };
+        scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,
+                                inPage.height() / 2 + 1);
+        QVERIFY2(broughtIntoView(onScreen(), shown()), qPrintable(describe(control, onScreen(), shown())));
+        QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
+    }
+}
+
 struct Session
 {
     Session()
@@ -160,27 +186,11 @@ void TestLargeFonts::everyTrainingControlCanBeBroughtOnScreen()
     QVERIFY(page->height() > scroller->viewport()->height());
     QCOMPARE(page->minimumSize(), twips::toPixels({0, 0, 14355, 10530}, page->logicalDpiX()).size());
 
+    QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
     int checked = 0;
-    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!control->isVisibleTo(page) || control->inherits("store::DataControl")) {
-            continue;
-        }
-        ++checked;
-        QVERIFY2(page->rect().contains(control->geometry()),
-                 qPrintable(describe(control, control->geometry(), page->rect())));
-        const QRect inPage = control->geometry();
-        const auto onScreen = [&] {
-            return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size());
-        };
-        const auto shown = [&] {
-            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)),
-                         scroller->viewport()->size());
-        };
-        QTRY_VERIFY(scroller->verticalScrollBar()->maximum() > 0);
-        scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,
-                                inPage.height() / 2 + 1);
-        QVERIFY2(broughtIntoView(onScreen(), shown()), qPrintable(describe(control, onScreen(), shown())));
-        QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
+    bringEveryControlOnScreen(session.main, page, scroller, &checked);
+    if (QTest::currentTestFailed()) {
+        return;
     }
     QVERIFY(checked >= 9);
     const QStringList cut = cutCaptions(page);
@@ -229,25 +239,9 @@ void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen()
     QVERIFY2(page->contentFits(&problem), qPrintable(problem));
 
     int checked = 0;
-    for (QWidget *control : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!control->isVisibleTo(page) || control->inherits("store::DataControl")) {
-            continue;
-        }
-        ++checked;
-        QVERIFY2(page->rect().contains(control->geometry()),
-                 qPrintable(describe(control, control->geometry(), page->rect())));
-        const QRect inPage = control->geometry();
-        const auto onScreen = [&] {
-            return QRect(control->mapTo(&session.main, QPoint(0, 0)), control->size());
-        };
-        const auto shown = [&] {
-            return QRect(scroller->viewport()->mapTo(&session.main, QPoint(0, 0)),
-                         scroller->viewport()->size());
-        };
-        scroller->ensureVisible(inPage.center().x(), inPage.center().y(), inPage.width() / 2 + 1,
-                                inPage.height() / 2 + 1);
-        QVERIFY2(broughtIntoView(onScreen(), shown()), qPrintable(describe(control, onScreen(), shown())));
-        QVERIFY2(mainRect.contains(shown()), qPrintable(describe(scroller, shown(), mainRect)));
+    bringEveryControlOnScreen(session.main, page, scroller, &checked);
+    if (QTest::currentTestFailed()) {
+        return;
     }
     QVERIFY(checked >= (exam ? 19 : 20));
     const QStringList cut = cutCaptions(page);
