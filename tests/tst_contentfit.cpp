@@ -141,7 +141,7 @@ QStringList TestContentFit::unfitQuestions()
         store::DataControl *questions = window->adodcSoalat();
         for (int position = 1; position <= questions->recordCount(); ++position) {
             questions->moveToPosition(position);
-            const int id = store::questionIdByText(window->lblSoorateSoal()->text());
+            const int id = m_main->examSession().questionId(position);
             QString problem;
             if (!window->contentFits(&problem)) {
                 unfit << QStringLiteral("question %1: %2").arg(id).arg(problem);

@@ -936,7 +936,7 @@ void QuestionWindow::showExplanation()
     if (!m_session.view().answerEnabled || m_adodcSoalat->recordCount() == 0) {
         return;
     }
-    const int id = store::questionIdByText(m_lblSoorateSoal->text());
+    const int id = m_session.questionId(questionNumber());
     const std::optional<store::Explanation> explanation = id > 0 ? store::readExplanation(id) : std::nullopt;
     if (!explanation) {
         return;

@@ -44,23 +44,4 @@ std::optional<Explanation> readExplanation(int questionId, const QString &connec
     return explanation;
 }
 
-int questionIdByText(const QString &questionText, const QString &connectionString)
-{
-    QString error;
-    const auto connection = Connection::open(connectionString, &error);
-    if (!connection) {
-        qCWarning(lcStore) << "cannot find the question:" << error;
-        return 0;
-    }
-    QSqlQuery query(connection->database());
-    query.prepare(QStringLiteral("select id from %1 where sooratesoal = ? order by id")
-                      .arg(QLatin1String(tables::questions().name)));
-    query.addBindValue(questionText);
-    if (!query.exec()) {
-        qCWarning(lcStore) << "cannot find the question:" << query.lastError().text();
-        return 0;
-    }
-    return query.next() ? query.value(0).toInt() : 0;
-}
-
 } // namespace store

@@ -24,9 +24,4 @@ struct Explanation
 std::optional<Explanation> readExplanation(int questionId,
                                            const QString &connectionString = store::connectionString());
 
-// The id of the question with this text, 0 when there is none or the database cannot be read. The
-// question sets do not select the id; every question of the bank has a text of its own.
-int questionIdByText(const QString &questionText,
-                     const QString &connectionString = store::connectionString());
-
 } // namespace store
