@@ -249,7 +249,6 @@ void TestAccessibility::fixedBackgroundsKeepReadableTextUnderADarkTheme_data()
         s.main.startExam();
         QuestionWindow *window = s.main.loadedQuestionWindow();
         window->markChoice(1);
-        s.main.examSession().recorder().waitForWrites();
         window->gradeExam();
         return window->verdictPanel()->isVisible() ? window : nullptr;
     }) << 18 << QStringList{QStringLiteral("lblNatije"), QStringLiteral("lblShomareSoal")};

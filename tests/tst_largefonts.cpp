@@ -216,7 +216,6 @@ void TestLargeFonts::everyQuestionControlCanBeBroughtOnScreen()
         session.main.startExam();
         page = session.main.loadedQuestionWindow();
         page->markChoice(1);
-        session.main.examSession().recorder().waitForWrites();
         page->gradeExam();
         QVERIFY(page->verdictPanel()->isVisible());
     } else {

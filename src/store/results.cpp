@@ -157,11 +157,11 @@ Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QS
     if (!query.exec(QStringLiteral("begin immediate"))) {
         return failed();
     }
-    if (!query.exec(resultIdTableStatement())) {
+    if (!query.exec(tables::resultIds().createIfMissingStatement())) {
         return failed();
     }
-    query.prepare(
-        QStringLiteral("select count(*) from %1 where Shenase = ?").arg(QLatin1String(ResultIdTable)));
+    query.prepare(QStringLiteral("select count(*) from %1 where Shenase = ?")
+                      .arg(QLatin1String(tables::resultIds().name)));
     query.addBindValue(row.id);
     if (!query.exec() || !query.next()) {
         return failed();
@@ -174,8 +174,8 @@ Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QS
         return failed();
     }
     const qint64 rowId = query.lastInsertId().toLongLong();
-    query.prepare(
-        QStringLiteral("insert into %1 (Shenase, NatijeID) values (?, ?)").arg(QLatin1String(ResultIdTable)));
+    query.prepare(QStringLiteral("insert into %1 (Shenase, NatijeID) values (?, ?)")
+                      .arg(QLatin1String(tables::resultIds().name)));
     query.addBindValue(row.id);
     query.addBindValue(rowId);
     if (!query.exec()) {
@@ -331,13 +331,6 @@ QString unsavedResultsOnExitMessage(int count)
     return QStringLiteral(
                "%1 نتیجه آزمون هنوز ذخیره نشده است و با بستن برنامه از دست می‌رود.\nاگر جا باز کنید یا قفل پایگاه داده را بردارید، برنامه دوباره می‌کوشد آن را ذخیره کند.\nبرنامه بسته شود؟")
         .arg(count);
-}
-
-QString resultIdTableStatement(const QString &schema)
-{
-    return QStringLiteral(
-               "create table if not exists %1.%2 (Shenase text primary key collate nocase not null, NatijeID integer not null)")
-        .arg(schema, QLatin1String(ResultIdTable));
 }
 
 QString newResultId()

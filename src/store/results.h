@@ -30,13 +30,6 @@ struct ResultRow
 // A new id for a result being graded now.
 QString newResultId();
 
-// Our own table beside the results table, which keeps its columns: one row per stored result,
-// its id (Shenase) and the ID of its row in the results table (NatijeID). A row and its id are
-// written in one transaction.
-inline constexpr auto ResultIdTable = "tblShenaseNatayej";
-// Creates that table where it is missing (schema is "main" or an attached database's name).
-QString resultIdTableStatement(const QString &schema = QStringLiteral("main"));
-
 struct StoreOutcome
 {
     enum class Saved

@@ -132,10 +132,12 @@ const Table &examRecords()
     return table;
 }
 
-const QVector<const Table *> &learnerRecord()
+const Table &resultIds()
 {
-    static const QVector<const Table *> tables{&answers(), &examRecords()};
-    return tables;
+    static const Table table{
+        "tblShenaseNatayej",
+        {{"Shenase", "text primary key collate nocase not null"}, {"NatijeID", "integer not null"}}};
+    return table;
 }
 
 const Table &outbox()

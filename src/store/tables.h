@@ -53,7 +53,10 @@ const Table &learnerSettings(); // tblTanzimateKarbar
 // their rows over like the results.
 const Table &answers();     // tblPasokhha
 const Table &examRecords(); // tblKarnameAzmoonha
-const QVector<const Table *> &learnerRecord();
+// One row per stored result: its id (Shenase, made at grading) and the ID of its row in the
+// results table (NatijeID), written in the row's own transaction, so a result written again is
+// stored once. Created with the first result stored, kept by every content update.
+const Table &resultIds(); // tblShenaseNatayej
 // Of our own, beside the content: rows that wait to be sent to a school's results server, oldest
 // first. Created by the seat when school mode first needs it, never by the content tool.
 const Table &outbox(); // zelvar_outbox
