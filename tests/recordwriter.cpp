@@ -19,24 +19,18 @@ int main(int argc, char **argv)
     const store::ResultRow row{QStringLiteral("01 : 02"), 10, 10, 10, QStringLiteral("مردود"), {}};
     for (int written = 0;; ++written) {
         QString error;
-        QString recordError;
         record.graded = QDateTime::currentDateTimeUtc();
-        const bool stored = store::storeResultWith(
-                                row,
-                                [&record](QSqlDatabase &db, qint64 resultId, QString *error) {
-                                    record.resultId = resultId;
-                                    return store::writeExamRecord(db, record, error);
-                                },
-                                &recordError)
-                                .saved == store::StoreOutcome::Saved::Stored;
+        store::ResultCompanion companion;
+        companion.record = record;
+        const bool stored =
+            store::storeResultWith(row, companion).saved == store::StoreOutcome::Saved::Stored;
         store::AnswerRow answer;
         answer.questionId = written % 30 + 1;
         answer.storedChoice = 2;
         answer.outcome = store::AnswerOutcome::Right;
         answer.time = record.graded;
-        if (!stored || !recordError.isEmpty() ||
-            !store::recordAnswer(store::connectionString(), answer, &error)) {
-            qWarning("write failed: %s %s", qPrintable(error), qPrintable(recordError));
+        if (!stored || !store::recordAnswer(store::connectionString(), answer, &error)) {
+            qWarning("write failed: %s", qPrintable(error));
             return 1;
         }
     }

@@ -120,6 +120,8 @@ private Q_SLOTS:
     void killDuringReplayStoresEachRowOnce_data();
     void killDuringReplayStoresEachRowOnce();
     void pendingLinesWithoutIdsAreStoredOnce();
+    void keptRowsBringWhatWentWithThemOnce_data();
+    void keptRowsBringWhatWentWithThemOnce();
     void resultKeptInMemoryOnlyIsToldAndAskedAtClose_data();
     void resultKeptInMemoryOnlyIsToldAndAskedAtClose();
 
@@ -334,6 +336,73 @@ void TestResultSafety::pendingLinesWithoutIdsAreStoredOnce()
     QVERIFY(store::flushPendingResults(&error));
     QCOMPARE(storedRows(), 2);
     QVERIFY(!QFile::exists(pendingFile()));
+}
+
+void TestResultSafety::keptRowsBringWhatWentWithThemOnce_data()
+{
+    store::ExamRecord record;
+    record.graded = QDateTime::currentDateTimeUtc();
+    record.order = {0, 2, 4, 1, 3};
+    for (int k = 1; k <= 30; ++k) {
+        record.ids.append(k * 20);
+        record.marks.append(quint8(k % 5));
+        record.key.append(quint8(k % 4 + 1));
+    }
+    store::ResultCompanion whole;
+    whole.record = record;
+    whole.queued = {{QStringLiteral("exam"), QUuid::createUuid(), QByteArray("{\"note\":\"a\ttab\"}")}};
+    store::ResultCompanion notWhole = whole;
+    notWhole.record->ids.removeLast();
+
+    QTest::addColumn<QByteArray>("companion"); // the pending line's last field; none when empty
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("queued");
+    QTest::newRow("record and queued row") << whole.encoded() << 1 << 1;
+    QTest::newRow("line of an older build") << QByteArray() << 0 << 0;
+    QTest::newRow("damaged companion") << QByteArray("%%not-a-companion") << 0 << 0;
+    QTest::newRow("record not whole") << notWhole.encoded() << 0 << 0;
+}
+
+void TestResultSafety::keptRowsBringWhatWentWithThemOnce()
+{
+    QFETCH(QByteArray, companion);
+    m_fixture->createDatabase();
+    const store::ResultRow row = resultRow(27);
+    QByteArray line = QStringLiteral("%1\t%2\t27\t3\t0\t%3").arg(row.id, row.time, row.verdict).toUtf8();
+    if (!companion.isEmpty()) {
+        line += '\t' + companion;
+    }
+    QFile file(pendingFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(line + '\n');
+    file.close();
+    // Killed right after the row and its companion are committed: the next start finds them
+    // stored and writes neither again.
+    QString error;
+    store::setResultCrashPointForTesting([](const QString &) { throw Killed(); });
+    QVERIFY_THROWS_EXCEPTION(Killed, store::flushPendingResults(&error));
+    store::setResultCrashPointForTesting({});
+    store::forgetKeptResultsForTesting();
+    QVERIFY2(store::flushPendingResults(&error), qPrintable(error));
+    QVERIFY(!QFile::exists(pendingFile()));
+    // The row is never lost for what went with it.
+    QCOMPARE(storedRows(), 1);
+    auto rowsOf = [this](const QString &table, const QString &statement) {
+        const bool made =
+            m_fixture
+                ->queryValue(
+                    QStringLiteral("select count(*) from sqlite_master where name = '%1'").arg(table))
+                .toInt() > 0;
+        return made ? m_fixture->queryValue(statement).toInt() : 0;
+    };
+    QTEST(rowsOf(QStringLiteral("tblKarnameAzmoonha"),
+                 QStringLiteral("select count(*) from tblKarnameAzmoonha k join tblNatayejeAzmoonha n "
+                                "on n.ID = k.NatijeID where k.Soalat like '20,40,%'")),
+          "records");
+    QTEST(
+        rowsOf(QStringLiteral("zelvar_outbox"),
+               QStringLiteral("select count(*) from zelvar_outbox where payload = '{\"note\":\"a\ttab\"}'")),
+        "queued");
 }
 
 void TestResultSafety::resultKeptInMemoryOnlyIsToldAndAskedAtClose_data()

@@ -17,6 +17,7 @@
 #include <QJsonDocument>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -38,7 +39,7 @@ private Q_SLOTS:
     void learnerCodesAreTenDigits_data();
     void learnerCodesAreTenDigits();
     void aGradedExamIsQueuedWithItsResultRow();
-    void aQueueThatCannotBeWrittenKeepsNoHalfExam();
+    void aQueueThatCannotBeWrittenKeepsTheWholeExamForLater();
     void learnerDialogChoosesOrEntersALearner();
     void learnerDialogRefusesABadOrTakenCode();
 };
@@ -161,25 +162,45 @@ void TestSchool::learnerCodesAreTenDigits()
 }
 
 namespace {
-// The seat's sink without a server: queues as the seat does, and can be made to fail.
+// The seat's sink without a server: queues as the seat does.
 class QueueSink : public school::ExamRecordSink
 {
 public:
-    bool writeWithResult(QSqlDatabase db, school::ExamRecord &record, QString *error) override
+    QVector<store::outbox::Row> rowsToQueue(school::ExamRecord &record) override
     {
-        if (fail) {
-            *error = QStringLiteral("queue refused");
-            return false;
-        }
         record.learner = learner;
-        return school::queueExam(db, record, error);
+        return {school::examRow(record)};
     }
     void resultStored(const school::ExamRecord &record) override { stored.append(record.id); }
 
     QUuid learner = QUuid::createUuid();
-    bool fail = false;
     QVector<QUuid> stored;
 };
+
+// One value from the learner's database.
+QVariant learnerValue(const QString &statement)
+{
+    QString error;
+    const auto connection = store::Connection::open(store::connectionString(), &error);
+    if (!connection) {
+        qWarning() << error;
+        return {};
+    }
+    QSqlQuery query(connection->database());
+    if (!query.exec(statement) || !query.next()) {
+        qWarning() << statement << query.lastError().text();
+        return {};
+    }
+    return query.value(0);
+}
+
+bool learnerExec(const QString &statement)
+{
+    QString error;
+    const auto connection = store::Connection::open(store::connectionString(), &error);
+    QSqlQuery query(connection->database());
+    return store::outbox::ensureTable(connection->database(), &error) && query.exec(statement);
+}
 } // namespace
 
 void TestSchool::aGradedExamIsQueuedWithItsResultRow()
@@ -221,32 +242,41 @@ void TestSchool::aGradedExamIsQueuedWithItsResultRow()
     QVERIFY(qAbs(queued.finishedAt.secsTo(QDateTime::currentDateTimeUtc())) < 60);
 }
 
-void TestSchool::aQueueThatCannotBeWrittenKeepsNoHalfExam()
+void TestSchool::aQueueThatCannotBeWrittenKeepsTheWholeExamForLater()
 {
     Fixture fixture;
     enterLearner(fixture, makeLearner(QStringLiteral("سارا"), QStringLiteral("0098765432")));
     exam::ExamSession session;
     QueueSink sink;
-    sink.fail = true;
     session.setRecordSink(&sink);
+    QVERIFY(learnerExec(QStringLiteral("create trigger refuse before insert on zelvar_outbox "
+                                       "begin select raise(abort, 'queue refused'); end")));
     const exam::GradeResult graded = sitExam(session, 0);
     QVERIFY(graded.graded);
-    // No half of the queued exam; the learner's own result is never held back for the server's
-    // queue: it is stored alone.
-    QVERIFY(graded.stored);
+    // No half of the exam: neither the row, its record nor its queued copy is written; all three
+    // wait together beside the database, and the learner is told.
+    QVERIFY(!graded.stored);
+    QVERIFY(!graded.notStoredMessage.isEmpty());
     QVERIFY(sink.stored.isEmpty());
+    QCOMPARE(learnerValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
+    QCOMPARE(learnerValue(QStringLiteral("select count(*) from tblKarnameAzmoonha")).toInt(), 0);
     QCOMPARE(school::waitingExams(school::learnerDatabases()), 0);
+    QCOMPARE(store::pendingResultCount(), 1);
+
+    // Once the queue takes rows again, the kept exam is written whole, and only once.
+    QVERIFY(learnerExec(QStringLiteral("drop trigger refuse")));
     QString error;
-    {
-        const auto connection = store::Connection::open(store::connectionString(), &error);
-        QSqlQuery query(connection->database());
-        QVERIFY(query.exec(QStringLiteral("select count(*) from tblNatayejeAzmoonha")) && query.next());
-        QCOMPARE(query.value(0).toInt(), 1);
-    }
+    QVERIFY2(store::flushPendingResults(&error), qPrintable(error));
+    QVERIFY(store::flushPendingResults(&error));
     QCOMPARE(store::pendingResultCount(), 0);
-    // The next result goes to the queue with its row.
-    sink.fail = false;
-    QVERIFY(sitExam(session, 0).stored);
+    QCOMPARE(learnerValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+    QCOMPARE(
+        learnerValue(QStringLiteral("select count(*) from tblKarnameAzmoonha k join tblNatayejeAzmoonha n "
+                                    "on n.ID = k.NatijeID"))
+            .toInt(),
+        1);
+    QCOMPARE(learnerValue(QStringLiteral("select id from zelvar_outbox")).toString(),
+             graded.record.id.toString(QUuid::WithoutBraces));
     QCOMPARE(school::waitingExams(school::learnerDatabases()), 1);
 }
 

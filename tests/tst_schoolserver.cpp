@@ -12,7 +12,9 @@
 #include "shell/schoolstart.h"
 #include "shell/startup.h"
 #include "store/connection.h"
+#include "store/outbox.h"
 #include "store/paths.h"
+#include "store/results.h"
 #include "store/schoolserver.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
@@ -45,6 +47,10 @@ private Q_SLOTS:
     void cleanup();
     void resultsAndAnswersArriveOnce();
     void queuedRowsArriveOnceInOrderWhenTheServerIsBack();
+    void aServerStoppedMidSendKeepsEveryRowQueued();
+    void aRowTheServerRefusesIsSetAsideAndTheRestGoOn_data();
+    void aRowTheServerRefusesIsSetAsideAndTheRestGoOn();
+    void anExamGradedWhileTheDatabaseWasLockedReachesTheServerOnce();
     void aSeatKilledAfterGradingSendsAtTheNextStart();
     void twoSeatsSendingAtOnceAreBothKept();
     void aSeatSeesOnlyItsOwnLearners();
@@ -231,6 +237,178 @@ void TestSchoolServer::queuedRowsArriveOnceInOrderWhenTheServerIsBack()
     QCOMPARE(order.value(0).toString(), ids.join(QLatin1Char(',')));
 }
 
+void TestSchoolServer::aServerStoppedMidSendKeepsEveryRowQueued()
+{
+    QVERIFY(store::server::prepareSchema(freshDatabase(QStringLiteral("zt_midsend"))).isNone());
+    const school::Learner learner = makeLearner(QStringLiteral("نرگس"), QStringLiteral("5555555555"));
+    enterLearner(*m_fixture, learner);
+    QStringList ids;
+    queueExams(learner, 250, &ids);
+    // The server holds the second batch (the learner and 99 exams went first) in the middle, as a
+    // slow server would, until it is stopped.
+    QSqlDatabase admin = m_cluster->adminDatabase(m_database);
+    QVERIFY(m_cluster->exec(admin, QStringLiteral("create table hold (on_id uuid)")));
+    QVERIFY(m_cluster->exec(admin, QStringLiteral("insert into hold values ('%1')").arg(ids.at(150))));
+    QVERIFY(
+        m_cluster->exec(admin, QStringLiteral("create function hold_row() returns trigger language plpgsql "
+                                              "security definer as $$ begin "
+                                              "if exists (select 1 from public.hold where on_id = new.id) "
+                                              "then perform pg_sleep(60); end if; return new; end $$")));
+    QVERIFY(m_cluster->exec(admin, QStringLiteral("create trigger hold_row before insert on zelvar.exams "
+                                                  "for each row execute function hold_row()")));
+
+    const school::ServerConfig config = m_cluster->config(m_database, QStringLiteral("seat_a"));
+    school::SendRound round;
+    std::jthread seat([&] {
+        school::OutboxSender sender(config);
+        round = sender.sendAll(school::learnerDatabases());
+    });
+    QTRY_COMPARE_WITH_TIMEOUT(serverCount(QStringLiteral("select count(*) from zelvar.exams")), 99, 20000);
+    const bool stopped = m_cluster->stop();
+    seat.join();
+    QVERIFY(stopped);
+    QCOMPARE(round.problem.kind, Kind::Unreachable);
+    QCOMPARE(round.setAside, 0);
+    QCOMPARE(round.waitingExams, 151);
+    QVERIFY(m_cluster->start());
+    QVERIFY(m_cluster->exec(m_cluster->adminDatabase(m_database), QStringLiteral("delete from hold")));
+
+    school::OutboxSender sender(config);
+    const school::SendRound again = sender.sendAll(school::learnerDatabases());
+    QVERIFY2(again.problem.isNone(), qPrintable(again.problem.detail));
+    QCOMPARE(again.sent, 151);
+    QSqlQuery order(m_cluster->adminDatabase(m_database));
+    QVERIFY(
+        order.exec(QStringLiteral("select string_agg(id::text, ',' order by received) from zelvar.exams")) &&
+        order.next());
+    QCOMPARE(order.value(0).toString(), ids.join(QLatin1Char(',')));
+}
+
+void TestSchoolServer::aRowTheServerRefusesIsSetAsideAndTheRestGoOn_data()
+{
+    QTest::addColumn<QString>("refused");
+    QTest::newRow("an exam of another seat's learner") << "stranger";
+    QTest::newRow("an exam the server cannot read") << "unreadable";
+}
+
+void TestSchoolServer::aRowTheServerRefusesIsSetAsideAndTheRestGoOn()
+{
+    QFETCH(QString, refused);
+    QVERIFY(store::server::prepareSchema(freshDatabase(QStringLiteral("zt_refused"))).isNone());
+    const school::Learner learner = makeLearner(QStringLiteral("کاوه"), QStringLiteral("6666666666"));
+    enterLearner(*m_fixture, learner);
+    QStringList ids;
+    queueExams(learner, 2, &ids);
+    QString error;
+    {
+        // Queued after two good exams and before five more.
+        const auto connection = store::Connection::open(store::connectionString(), &error);
+        QVERIFY2(connection, qPrintable(error));
+        const QUuid id = QUuid::createUuid();
+        QVERIFY(
+            store::outbox::queue(connection->database(),
+                                 refused == QLatin1String("stranger")
+                                     ? school::examRow([&] {
+                                           school::ExamRecord exam;
+                                           exam.id = id;
+                                           exam.learner = QUuid::createUuid();
+                                           exam.finishedAt = QDateTime::currentDateTimeUtc();
+                                           exam.verdict = QStringLiteral("قبول");
+                                           return exam;
+                                       }())
+                                     : store::outbox::Row{QStringLiteral("exam"), id, "{\"finishedAt\":7}"},
+                                 &error));
+    }
+    QStringList later;
+    queueExams(learner, 5, &later);
+
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    startup::startSeat(*window, m_cluster->config(m_database, QStringLiteral("seat_a")), {learner, true},
+                       100);
+    QTRY_COMPARE_WITH_TIMEOUT(window->seat()->sending().setAsideRows(), 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(school::waitingRows(school::learnerDatabases()), 0, 20000);
+    QCOMPARE(window->seat()->sending().lastProblem().kind, Kind::None);
+    QSqlQuery order(m_cluster->adminDatabase(m_database));
+    QVERIFY(
+        order.exec(QStringLiteral("select string_agg(id::text, ',' order by received) from zelvar.exams")) &&
+        order.next());
+    QCOMPARE(order.value(0).toString(), (ids + later).join(QLatin1Char(',')));
+    // Kept on this seat with the server's reason, and told quietly in the status line.
+    QCOMPARE(school::setAsideRows(school::learnerDatabases()), 1);
+    QTRY_COMPARE(window->setAsideLabel()->text(), QStringLiteral("۱ مورد را سرور نپذیرفت"));
+    QVERIFY(window->setAsideLabel()->isVisibleTo(window.get()));
+    QVERIFY(m_messages.isEmpty());
+}
+
+void TestSchoolServer::anExamGradedWhileTheDatabaseWasLockedReachesTheServerOnce()
+{
+    QVERIFY(store::server::prepareSchema(freshDatabase(QStringLiteral("zt_locked"))).isNone());
+    const school::Learner learner = makeLearner(QStringLiteral("لیلا"), QStringLiteral("7777777777"));
+    enterLearner(*m_fixture, learner);
+    const school::ServerConfig config = m_cluster->config(m_database, QStringLiteral("seat_a"));
+    // Another copy of the program holds the database while the exam is graded.
+    auto gradeWhileLocked = [](exam::ExamSession &session) {
+        ControlSet set;
+        exam::GradeResult graded;
+        if (!session.startExam(set).started()) {
+            return graded;
+        }
+        for (int k = 1; k <= ExamState::ExamQuestions; ++k) {
+            const int right = session.state().pasokheSahih[k];
+            session.mark(k, k <= 3 ? right % 4 + 1 : right);
+        }
+        QSqlDatabase holder = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("holder"));
+        holder.setDatabaseName(store::getDatabasePath());
+        if (holder.open() && QSqlQuery(holder).exec(QStringLiteral("begin exclusive"))) {
+            graded = session.grade();
+            QSqlQuery(holder).exec(QStringLiteral("rollback"));
+        }
+        holder.close();
+        holder = {};
+        QSqlDatabase::removeDatabase(QStringLiteral("holder"));
+        return graded;
+    };
+    QString first;
+    {
+        school::Seat seat(config, learner, 100);
+        QString error;
+        QVERIFY2(seat.queueLearner(&error), qPrintable(error));
+        QTRY_COMPARE_WITH_TIMEOUT(school::waitingRows(school::learnerDatabases()), 0, 20000);
+        exam::ExamSession session;
+        session.setRecordSink(&seat);
+        // Locked at grading: the row waits beside the database with its exam; written by the
+        // retry a moment later, the exam is sent in the same session.
+        exam::GradeResult graded = gradeWhileLocked(session);
+        QVERIFY(graded.graded);
+        QVERIFY(!graded.stored);
+        QCOMPARE(store::pendingResultCount(), 1);
+        first = graded.record.id.toString(QUuid::WithoutBraces);
+        QTRY_COMPARE_WITH_TIMEOUT(serverCount(QStringLiteral("select count(*) from zelvar.exams")), 1, 20000);
+        QCOMPARE(store::pendingResultCount(), 0);
+
+        // Locked again, and the program ends before the retry.
+        graded = gradeWhileLocked(session);
+        QVERIFY(!graded.stored);
+        QCOMPARE(store::pendingResultCount(), 1);
+    }
+    store::forgetKeptResultsForTesting();
+    // The next start writes the kept row with its exam into the queue, then the seat sends it.
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    QCOMPARE(store::pendingResultCount(), 0);
+    QCOMPARE(school::waitingExams(school::learnerDatabases()), 1);
+    startup::startSeat(*window, config, {learner, true}, 100);
+    QTRY_COMPARE_WITH_TIMEOUT(school::waitingRows(school::learnerDatabases()), 0, 20000);
+    QString error;
+    QVERIFY(store::flushPendingResults(&error));
+    window->seat()->sending().wake();
+    QTRY_COMPARE_WITH_TIMEOUT(window->seat()->sending().waitingExams(), 0, 20000);
+    QCOMPARE(serverCount(QStringLiteral("select count(*) from zelvar.exams")), 2);
+    QCOMPARE(serverCount(QStringLiteral("select count(*) from zelvar.exams where id = '%1'").arg(first)), 1);
+    QCOMPARE(serverCount(QStringLiteral("select count(*) from zelvar.exams e where wrong_count = 3")), 2);
+}
+
 void TestSchoolServer::aSeatKilledAfterGradingSendsAtTheNextStart()
 {
     QVERIFY(store::server::prepareSchema(freshDatabase(QStringLiteral("zt_killed"))).isNone());
@@ -366,8 +544,10 @@ void TestSchoolServer::aSeatSeesOnlyItsOwnLearners()
     }
     school::OutboxSender seatB(m_cluster->config(m_database, QStringLiteral("seat_b")));
     const school::SendRound refused = seatB.sendAll({store::getDatabasePath()});
-    QCOMPARE(refused.problem.kind, Kind::Other);
-    QCOMPARE(refused.waitingExams, 1);
+    // Refused for good: kept aside on this seat, no longer holding the queue.
+    QCOMPARE(refused.problem.kind, Kind::None);
+    QCOMPARE(refused.waitingExams, 0);
+    QCOMPARE(refused.setAside, 1);
     QCOMPARE(
         serverCount(QStringLiteral("select count(*) from zelvar.exams where learner = cast('%1' as uuid)")
                         .arg(mine.id.toString(QUuid::WithoutBraces))),

@@ -197,29 +197,21 @@ GradeResult ExamSession::grade()
                                result.grade.unanswered, result.grade.verdict, result.resultId};
     // The exam's record goes with its result row, in one transaction, keyed by the row's ID.
     // In school mode the exam also waits in the outbox for the school's server, under the same id.
-    store::ExamRecord record = examRecord();
+    store::ResultCompanion companion;
+    companion.record = examRecord();
     result.record = schoolRecord(result.grade, result.resultId);
-    QString recordError;
-    const store::StoreOutcome outcome = store::storeResultWith(
-        row,
-        [this, &record, &result](QSqlDatabase &db, qint64 resultId, QString *error) {
-            record.resultId = resultId;
-            return store::writeExamRecord(db, record, error) &&
-                   (!m_recordSink || m_recordSink->writeWithResult(db, result.record, error));
-        },
-        &recordError);
+    if (m_recordSink) {
+        companion.queued = m_recordSink->rowsToQueue(result.record);
+    }
+    // The record and the queued rows go with the row, in its transaction, or wait with it.
+    const store::StoreOutcome outcome = store::storeResultWith(row, companion);
     result.stored = outcome.saved == store::StoreOutcome::Saved::Stored;
     if (!result.stored) {
         result.error = outcome.error;
         result.notStoredMessage = outcome.message();
         qCWarning(lcExam) << "result not stored:" << result.error;
-    } else {
-        // The exam's record and its queued copy went with the row, or neither did.
-        if (!recordError.isEmpty()) {
-            m_recorder.reportFailure(recordError);
-        } else if (m_recordSink) {
-            m_recordSink->resultStored(result.record);
-        }
+    } else if (m_recordSink) {
+        m_recordSink->resultStored(result.record);
     }
     return result;
 }

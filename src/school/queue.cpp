@@ -71,9 +71,14 @@ bool queueLearner(QSqlDatabase db, const Learner &learner, QString *error)
     return queue(db, QLatin1String(LearnerKind), learner.id, compact(learner.toJson()), error);
 }
 
+store::outbox::Row examRow(const ExamRecord &exam)
+{
+    return {QLatin1String(ExamKind), exam.id, compact(exam.toJson())};
+}
+
 bool queueExam(QSqlDatabase db, const ExamRecord &exam, QString *error)
 {
-    return queue(db, QLatin1String(ExamKind), exam.id, compact(exam.toJson()), error);
+    return store::outbox::queue(db, examRow(exam), error);
 }
 
 bool queueAnswers(QSqlDatabase db, const QVector<AnswerRecord> &answers, QString *error)
@@ -205,6 +210,18 @@ int waitingExams(const QStringList &databases)
 int waitingRows(const QStringList &databases)
 {
     return waiting(databases, QString());
+}
+
+int setAsideRows(const QStringList &databases)
+{
+    int rows = 0;
+    for (const QString &path : databases) {
+        const LocalDatabase local(path);
+        if (local.isOpen()) {
+            rows += qMax(0, store::outbox::setAsideCount(local.database()));
+        }
+    }
+    return rows;
 }
 
 } // namespace school

@@ -20,6 +20,8 @@ inline constexpr auto AnswersKind = "answers";
 // row of their own that carries each answer's UUID.
 bool queueLearner(QSqlDatabase db, const Learner &learner, QString *error);
 bool queueExam(QSqlDatabase db, const ExamRecord &exam, QString *error);
+// The exam's row as it waits in the queue.
+store::outbox::Row examRow(const ExamRecord &exam);
 bool queueAnswers(QSqlDatabase db, const QVector<AnswerRecord> &answers, QString *error);
 
 // The same on the learner's database file, through a connection of its own.
@@ -38,5 +40,7 @@ QStringList learnerDatabases();
 // Exams waiting in these databases; rows of every kind.
 int waitingExams(const QStringList &databases);
 int waitingRows(const QStringList &databases);
+// Rows the server refused for good, kept aside in these databases.
+int setAsideRows(const QStringList &databases);
 
 } // namespace school

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/outbox.h"
+
 #include <QDateTime>
 #include <QJsonObject>
 #include <QSqlDatabase>
@@ -68,10 +70,11 @@ class ExamRecordSink
 {
 public:
     virtual ~ExamRecordSink() = default;
-    // Writes the record beside the local result row: on the same connection, inside the
-    // transaction that stores that row, so that both are kept or neither.
-    virtual bool writeWithResult(QSqlDatabase db, ExamRecord &record, QString *error) = 0;
-    // The result row and the record are stored.
+    // The rows that wait for the server with this exam (the record completed first, as with its
+    // learner): queued in the transaction that stores the exam's result row, or kept with that
+    // row when the database cannot take it now and queued when it does.
+    virtual QVector<store::outbox::Row> rowsToQueue(ExamRecord &record) = 0;
+    // The result row and the rows queued with it are stored.
     virtual void resultStored(const ExamRecord &record) = 0;
 };
 

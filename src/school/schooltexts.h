@@ -11,9 +11,10 @@ namespace schooltexts {
 
 inline QString runsLocally()
 {
-    return QStringLiteral("برنامه روی همین رایانه کار می‌کند و نتیجه‌ها همین‌جا نگه داشته می‌شوند "
-                          "تا "
-                          "ارسال شوند.");
+    return QStringLiteral(
+        "برنامه روی همین رایانه کار می‌کند و نتیجه‌ها همین‌جا نگه داشته می‌شوند "
+        "تا "
+        "ارسال شوند.");
 }
 
 // Why the school's server cannot be used now, for the learner or the instructor.
@@ -24,34 +25,40 @@ inline QString serverProblem(const store::server::Problem &problem, const school
     case Kind::None:
         return {};
     case Kind::NotConfigured:
-        return QStringLiteral("پرونده‌ی تنظیم مدرسه (%1) نام کاربری سرور را "
-                              "ندارد.")
+        return QStringLiteral(
+                   "پرونده‌ی تنظیم مدرسه (%1) نام کاربری سرور را "
+                   "ندارد.")
             .arg(config.file);
     case Kind::Unreachable:
         return QStringLiteral("سرور نتایج آموزشگاه (%1) در دسترس نیست.").arg(config.address());
     case Kind::LoginRefused:
-        return QStringLiteral("سرور نتایج آموزشگاه ورود کاربر «%1» را نپذیرفت؛ نام کاربری یا گذرواژه‌ی "
-                              "آن "
-                              "(در پرونده‌ی ‎.pgpass‎) درست نیست.")
+        return QStringLiteral(
+                   "سرور نتایج آموزشگاه ورود کاربر «%1» را نپذیرفت؛ نام کاربری یا گذرواژه‌ی "
+                   "آن "
+                   "(در پرونده‌ی ‎.pgpass‎) درست نیست.")
             .arg(config.user);
     case Kind::NoDatabase:
         return QStringLiteral(
                    "پایگاه داده‌ی «%1» روی سرور نتایج آموزشگاه نیست.")
             .arg(config.database);
     case Kind::ForeignSchema:
-        return QStringLiteral("پایگاه داده‌ی «%1» روی سرور از آنِ برنامه‌ی دیگری است و نتایج در آن "
-                              "نوشته "
-                              "نمی‌شود.")
+        return QStringLiteral(
+                   "پایگاه داده‌ی «%1» روی سرور از آنِ برنامه‌ی دیگری است و نتایج در آن "
+                   "نوشته "
+                   "نمی‌شود.")
             .arg(config.database);
     case Kind::NewerSchema:
-        return QStringLiteral("پایگاه داده‌ی سرور نتایج با نسخه‌ی تازه‌تری از این برنامه ساخته شده "
-                              "است؛ "
-                              "برنامه‌ی این رایانه را به‌روز کنید.");
+        return QStringLiteral(
+            "پایگاه داده‌ی سرور نتایج با نسخه‌ی تازه‌تری از این برنامه ساخته شده "
+            "است؛ "
+            "برنامه‌ی این رایانه را به‌روز کنید.");
     case Kind::NotPrepared:
-        return QStringLiteral("پایگاه داده‌ی «%1» هنوز برای این برنامه آماده نشده است؛ مربی یک "
-                              "بار "
-                              "«zelvar --instructor» را با کاربر صاحب پایگاه داده اجرا کند.")
+        return QStringLiteral(
+                   "پایگاه داده‌ی «%1» هنوز برای این برنامه آماده نشده است؛ مربی یک "
+                   "بار "
+                   "«zelvar --instructor» را با کاربر صاحب پایگاه داده اجرا کند.")
             .arg(config.database);
+    case Kind::RowRefused:
     case Kind::Other:
         break;
     }
@@ -67,6 +74,17 @@ inline QString seatServerProblem(const store::server::Problem &problem, const sc
 inline QString waitingToBeSent(int exams)
 {
     return QStringLiteral("%1 نتیجه در انتظار ارسال").arg(school::persianNumber(exams));
+}
+// Rows the server refused for good: kept on this computer, told quietly.
+inline QString setAsideByServer(int rows)
+{
+    return QStringLiteral("%1 مورد را سرور نپذیرفت").arg(school::persianNumber(rows));
+}
+inline QString setAsideExplained()
+{
+    return QStringLiteral(
+        "سرور آموزشگاه این موارد را نپذیرفت. آن‌ها روی همین رایانه نگه داشته شده‌اند "
+        "و ارسال بقیه‌ی نتیجه‌ها ادامه دارد.");
 }
 inline QString learnerOnStatus(const school::Learner &learner)
 {
@@ -121,8 +139,9 @@ inline QString codeTaken(const school::Learner &owner)
 }
 inline QString learnerNotSaved()
 {
-    return QStringLiteral("پوشه‌ی هنرجو روی این رایانه ساخته نشد؛ شاید پوشه‌ی داده‌ها فقط‌خواندنی "
-                          "باشد.");
+    return QStringLiteral(
+        "پوشه‌ی هنرجو روی این رایانه ساخته نشد؛ شاید پوشه‌ی داده‌ها فقط‌خواندنی "
+        "باشد.");
 }
 
 // The instructor's view.

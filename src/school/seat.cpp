@@ -2,6 +2,7 @@
 
 #include "queue.h"
 #include "store/paths.h"
+#include "store/results.h"
 
 namespace school {
 
@@ -10,9 +11,15 @@ Seat::Seat(const ServerConfig &config, const Learner &learner, int retryMs, QObj
       m_sending(std::make_unique<SendingService>(config, std::function<QStringList()>(), retryMs))
 {
     connect(m_sending.get(), &SendingService::waitingChanged, this, &Seat::waitingChanged);
+    connect(m_sending.get(), &SendingService::setAsideChanged, this, &Seat::setAsideChanged);
+    // An exam kept beside the database while it was locked reaches the queue later: send it then.
+    store::setCompanionStoredHandler([service = m_sending.get()] { service->wake(); });
 }
 
-Seat::~Seat() = default;
+Seat::~Seat()
+{
+    store::setCompanionStoredHandler({});
+}
 
 bool Seat::queueLearner(QString *error)
 {
@@ -38,10 +45,10 @@ bool Seat::queueAnswers(QVector<AnswerRecord> answers, QString *error)
     return queued;
 }
 
-bool Seat::writeWithResult(QSqlDatabase db, ExamRecord &record, QString *error)
+QVector<store::outbox::Row> Seat::rowsToQueue(ExamRecord &record)
 {
     record.learner = m_learner.id;
-    return queueExam(db, record, error);
+    return {examRow(record)};
 }
 
 void Seat::resultStored(const ExamRecord &)

@@ -30,11 +30,12 @@ public:
     // The learner's answer record: marks queued for the server and sent soon.
     bool queueAnswers(QVector<AnswerRecord> answers, QString *error);
 
-    bool writeWithResult(QSqlDatabase db, ExamRecord &record, QString *error) override;
+    QVector<store::outbox::Row> rowsToQueue(ExamRecord &record) override;
     void resultStored(const ExamRecord &record) override;
 
 Q_SIGNALS:
     void waitingChanged(int exams);
+    void setAsideChanged(int rows);
 
 private:
     ServerConfig m_config;

@@ -85,6 +85,47 @@ store::server::Problem OutboxSender::connect()
     return {};
 }
 
+void OutboxSender::lost(const store::server::Problem &problem, SendRound *round)
+{
+    round->problem =
+        problem.isNone() ? store::server::Problem{store::server::Problem::Kind::Other, {}} : problem;
+    qCWarning(lcStore) << "server did not take queued rows:" << round->problem.detail;
+    disconnect();
+}
+
+bool OutboxSender::sendOneByOne(QSqlDatabase local, const QVector<store::outbox::Item> &items,
+                                SendRound *round, bool *stop)
+{
+    const QSqlDatabase server = QSqlDatabase::database(m_name, false);
+    QString error;
+    for (const store::outbox::Item &item : items) {
+        store::server::Problem problem;
+        if (store::server::send(server, {item}, m_config.seatName, &problem)) {
+            if (!store::outbox::remove(local, {item.seq}, &error)) {
+                qCWarning(lcStore) << "sent row not removed from the queue:" << error;
+                *stop = true;
+                return true;
+            }
+            ++round->sent;
+            continue;
+        }
+        if (problem.kind != store::server::Problem::Kind::RowRefused) {
+            lost(problem, round);
+            return false;
+        }
+        // Sent again it would be refused again, and hold back every row after it.
+        qCWarning(lcStore) << "the server refused a queued" << item.kind
+                           << "row for good; it is kept aside:" << item.id.toString(QUuid::WithoutBraces)
+                           << problem.detail;
+        if (!store::outbox::setAside(local, item, problem.detail, &error)) {
+            qCWarning(lcStore) << "refused row not set aside:" << error;
+            *stop = true;
+            return true;
+        }
+    }
+    return true;
+}
+
 bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
 {
     const QueueConnection local(path);
@@ -102,14 +143,21 @@ bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
         if (items.isEmpty()) {
             return true;
         }
-        if (!store::server::send(QSqlDatabase::database(m_name, false), items, m_config.seatName, &error)) {
-            round->problem = store::server::problemOf(QSqlDatabase::database(m_name, false).lastError());
-            if (round->problem.isNone() || round->problem.kind == store::server::Problem::Kind::Other) {
-                round->problem = {store::server::Problem::Kind::Other, error};
+        store::server::Problem problem;
+        if (!store::server::send(QSqlDatabase::database(m_name, false), items, m_config.seatName, &problem)) {
+            if (problem.kind != store::server::Problem::Kind::RowRefused) {
+                lost(problem, round);
+                return false;
             }
-            qCWarning(lcStore) << "server did not take queued rows:" << error;
-            disconnect();
-            return false;
+            // A row of the batch is refused for what it holds: find it, one row at a time.
+            bool stop = false;
+            if (!sendOneByOne(local.database(), items, round, &stop)) {
+                return false;
+            }
+            if (stop) {
+                return true;
+            }
+            continue;
         }
         QVector<qint64> seqs;
         for (const store::outbox::Item &item : items) {
@@ -129,6 +177,7 @@ SendRound OutboxSender::sendAll(const QStringList &databases)
     SendRound round;
     // Nothing queued: no connection is needed.
     if (waitingRows(databases) == 0) {
+        round.setAside = setAsideRows(databases);
         return round;
     }
     round.problem = connect();
@@ -140,6 +189,7 @@ SendRound OutboxSender::sendAll(const QStringList &databases)
         }
     }
     round.waitingExams = waitingExams(databases);
+    round.setAside = setAsideRows(databases);
     return round;
 }
 
@@ -168,7 +218,8 @@ void SendingWorker::sendNow()
     if (!round.problem.isNone() || round.waitingExams > 0) {
         m_retry->start(m_retryMs);
     }
-    Q_EMIT roundDone(round.sent, round.waitingExams, int(round.problem.kind), round.problem.detail);
+    Q_EMIT roundDone(round.sent, round.waitingExams, round.setAside, int(round.problem.kind),
+                     round.problem.detail);
 }
 
 SendingService::SendingService(const ServerConfig &config, std::function<QStringList()> databases,
@@ -194,9 +245,14 @@ void SendingService::wake()
     QMetaObject::invokeMethod(m_worker, &SendingWorker::sendNow, Qt::QueuedConnection);
 }
 
-void SendingService::takeRound(int sent, int waitingExams, int problemKind, const QString &detail)
+void SendingService::takeRound(int sent, int waitingExams, int setAside, int problemKind,
+                               const QString &detail)
 {
     m_lastProblem = {store::server::Problem::Kind(problemKind), detail};
+    if (setAside != m_setAside) {
+        m_setAside = setAside;
+        Q_EMIT setAsideChanged(setAside);
+    }
     if (waitingExams != m_waitingExams) {
         m_waitingExams = waitingExams;
         Q_EMIT waitingChanged(waitingExams);

@@ -77,9 +77,21 @@ void MainWindow::startSchoolMode(std::unique_ptr<school::Seat> seat)
     m_waitingLabel = new QLabel(this);
     m_waitingLabel->setObjectName(QStringLiteral("lblDarEntezar"));
     m_waitingLabel->hide();
+    m_setAsideLabel = new QLabel(this);
+    m_setAsideLabel->setObjectName(QStringLiteral("lblRadShode"));
+    m_setAsideLabel->setToolTip(schooltexts::setAsideExplained());
+    m_setAsideLabel->hide();
     statusBar()->addWidget(learner);
+    statusBar()->addPermanentWidget(m_setAsideLabel);
     statusBar()->addPermanentWidget(m_waitingLabel);
     connect(m_seat.get(), &school::Seat::waitingChanged, this, &MainWindow::showWaiting);
+    connect(m_seat.get(), &school::Seat::setAsideChanged, this, &MainWindow::showSetAside);
+}
+
+void MainWindow::showSetAside(int rows)
+{
+    m_setAsideLabel->setText(schooltexts::setAsideByServer(rows));
+    m_setAsideLabel->setVisible(rows > 0);
 }
 
 void MainWindow::showWaiting(int exams)

@@ -70,6 +70,7 @@ public:
     void startSchoolMode(std::unique_ptr<school::Seat> seat);
     school::Seat *seat() const { return m_seat.get(); }
     QLabel *waitingLabel() const { return m_waitingLabel; }
+    QLabel *setAsideLabel() const { return m_setAsideLabel; }
 
     TwipsRect picture1Twips() const { return m_picture1Twips; }
     TwipsRect image1Twips() const { return m_image1Twips; }
@@ -132,6 +133,7 @@ private:
     void readAfterMove(QWidget *window);
     void openHelpPage(const QString &name);
     void showWaiting(int exams);
+    void showSetAside(int rows);
 
     QMdiArea *m_mdiArea = nullptr;
     QWidget *m_picture1 = nullptr;
@@ -162,4 +164,5 @@ private:
     // After the exam session, so it goes first: the session keeps a pointer to it.
     std::unique_ptr<school::Seat> m_seat;
     QLabel *m_waitingLabel = nullptr;
+    QLabel *m_setAsideLabel = nullptr;
 };

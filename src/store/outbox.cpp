@@ -51,6 +51,11 @@ bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteA
     return query.exec() || failed(query, error);
 }
 
+bool queue(QSqlDatabase db, const Row &row, QString *error)
+{
+    return ensureTable(db, error) && enqueue(db, row.kind, row.id, row.payload, error);
+}
+
 bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error)
 {
     items->clear();
@@ -97,6 +102,51 @@ bool remove(QSqlDatabase db, const QVector<qint64> &seqs, QString *error)
         return false;
     }
     return true;
+}
+
+bool setAside(QSqlDatabase db, const Item &item, const QString &reason, QString *error)
+{
+    const tables::Table &aside = tables::outboxSetAside();
+    QSqlQuery query(db);
+    if (!query.exec(QStringLiteral("begin immediate"))) {
+        return failed(query, error);
+    }
+    auto undo = [&] {
+        failed(query, error);
+        QSqlQuery(db).exec(QStringLiteral("rollback"));
+        return false;
+    };
+    if (!query.exec(aside.createIfMissingStatement())) {
+        return undo();
+    }
+    query.prepare(
+        QStringLiteral("insert or replace into %1 (seq, id, kind, payload, created, reason, set_aside) "
+                       "select seq, id, kind, payload, created, ?, ? from %2 where seq = ?")
+            .arg(QLatin1String(aside.name), tableName()));
+    query.addBindValue(reason);
+    query.addBindValue(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs));
+    query.addBindValue(item.seq);
+    if (!query.exec()) {
+        return undo();
+    }
+    query.prepare(QStringLiteral("delete from %1 where seq = ?").arg(tableName()));
+    query.addBindValue(item.seq);
+    if (!query.exec() || !query.exec(QStringLiteral("commit"))) {
+        return undo();
+    }
+    return true;
+}
+
+int setAsideCount(QSqlDatabase db)
+{
+    const QString name = QLatin1String(tables::outboxSetAside().name);
+    if (!db.tables().contains(name, Qt::CaseInsensitive)) {
+        return 0;
+    }
+    QSqlQuery query(db);
+    return query.exec(QStringLiteral("select count(*) from %1").arg(name)) && query.next()
+               ? query.value(0).toInt()
+               : -1;
 }
 
 int count(QSqlDatabase db, const QString &kind)

@@ -11,6 +11,14 @@
 // transaction that stores the local result.
 namespace store::outbox {
 
+// One row to queue: what it is, its own id, and what the server is sent.
+struct Row
+{
+    QString kind;
+    QUuid id;
+    QByteArray payload;
+};
+
 struct Item
 {
     qint64 seq = 0;
@@ -24,10 +32,17 @@ bool ensureTable(QSqlDatabase db, QString *error);
 // Appends one row; a row whose id is queued already is left as it is.
 bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteArray &payload,
              QString *error);
+// Makes the table when missing and appends the row.
+bool queue(QSqlDatabase db, const Row &row, QString *error);
 // Up to limit rows, oldest first. A database without the table has none.
 bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error);
 // Removes the rows that the server has taken, in one transaction.
 bool remove(QSqlDatabase db, const QVector<qint64> &seqs, QString *error);
+// Moves a row the server refuses for good (its data, not the connection) out of the queue into a
+// table of its own, with the server's reason, in one transaction: kept, and the rows after it go on.
+bool setAside(QSqlDatabase db, const Item &item, const QString &reason, QString *error);
+// Rows set aside; -1 when the database cannot be read.
+int setAsideCount(QSqlDatabase db);
 // Rows of that kind (of any, for an empty kind) still waiting; -1 when the database cannot be
 // read.
 int count(QSqlDatabase db, const QString &kind);

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLockFile>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -21,6 +24,8 @@
 #include <QUuid>
 #include <QVector>
 
+#include <limits>
+
 namespace store {
 
 namespace {
@@ -30,7 +35,15 @@ constexpr int LongestRetryMs = 30000;
 struct KeptResult
 {
     ResultRow row;
+    ResultCompanion companion;
     bool onDisk = false;
+};
+
+// A row read back from the pending file, with what goes with it.
+struct PendingLine
+{
+    ResultRow row;
+    ResultCompanion companion;
 };
 
 // Rows not yet in the database, by the database they belong to.
@@ -38,6 +51,12 @@ QHash<QString, QVector<KeptResult>> &keptResults()
 {
     static QHash<QString, QVector<KeptResult>> rows;
     return rows;
+}
+
+std::function<void()> &storedLaterHandler()
+{
+    static std::function<void()> handler;
+    return handler;
 }
 
 std::function<void(const QString &)> &crashPoint()
@@ -68,7 +87,7 @@ QString idOfUnnumberedLine(int index, const QString &line)
 }
 
 // False when the file is there but cannot be read: then it must never be replaced.
-bool readPendingFile(const QString &path, QVector<ResultRow> *rows)
+bool readPendingFile(const QString &path, QVector<PendingLine> *rows)
 {
     QFile file(path);
     if (!file.exists()) {
@@ -80,18 +99,28 @@ bool readPendingFile(const QString &path, QVector<ResultRow> *rows)
     }
     const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     for (int index = 0; index < lines.size(); ++index) {
+        // Lines of older builds have no companion (six fields) or no id either (five).
         QStringList parts = lines.at(index).split(QLatin1Char('\t'));
         if (parts.size() == 5) {
             parts.prepend(idOfUnnumberedLine(index, lines.at(index)));
         }
-        if (parts.size() != 6) {
+        if (parts.size() != 6 && parts.size() != 7) {
             qCWarning(lcStore) << "ignoring a malformed pending result:" << lines.at(index);
             continue;
         }
-        const ResultRow row{parts.at(1),         parts.at(2).toInt(), parts.at(3).toInt(),
-                            parts.at(4).toInt(), parts.at(5),         parts.at(0)};
-        if (row.isWellFormed()) {
-            rows->append(row);
+        PendingLine line{{parts.at(1), parts.at(2).toInt(), parts.at(3).toInt(), parts.at(4).toInt(),
+                          parts.at(5), parts.at(0)},
+                         {}};
+        if (parts.size() == 7) {
+            // A damaged companion never costs the row itself.
+            if (const auto companion = ResultCompanion::decoded(parts.at(6).toLatin1())) {
+                line.companion = *companion;
+            } else {
+                qCWarning(lcStore) << "the companion of pending result" << line.row.id << "is unreadable";
+            }
+        }
+        if (line.row.isWellFormed()) {
+            rows->append(line);
         } else {
             qCWarning(lcStore) << "ignoring a malformed pending result:" << lines.at(index);
         }
@@ -111,25 +140,28 @@ QByteArray pendingFileText(const QVector<KeptResult> &rows)
                     .arg(row.unanswered)
                     .arg(row.verdict)
                     .toUtf8();
+        if (!kept.companion.isEmpty()) {
+            text.insert(text.size() - 1, '\t' + kept.companion.encoded());
+        }
     }
     return text;
 }
 
 // The rows of the pending file first, then those only this process knows, each id once.
-QVector<KeptResult> mergeKept(const QVector<ResultRow> &fromFile, const QVector<KeptResult> &inMemory)
+QVector<KeptResult> mergeKept(const QVector<PendingLine> &fromFile, const QVector<KeptResult> &inMemory)
 {
     QVector<KeptResult> rows;
     QSet<QString> ids;
-    for (const ResultRow &row : fromFile) {
-        if (!ids.contains(row.id)) {
-            ids.insert(row.id);
-            rows.append({row, true});
+    for (const PendingLine &line : fromFile) {
+        if (!ids.contains(line.row.id)) {
+            ids.insert(line.row.id);
+            rows.append({line.row, line.companion, true});
         }
     }
     for (const KeptResult &kept : inMemory) {
         if (!ids.contains(kept.row.id)) {
             ids.insert(kept.row.id);
-            rows.append({kept.row, false});
+            rows.append({kept.row, kept.companion, false});
         }
     }
     return rows;
@@ -142,10 +174,28 @@ enum class Written
     Failed
 };
 
-// The row and its id in one transaction, unless the id is stored already.
-Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QString *error,
-                  const ResultCompanion *companion = nullptr, QString *companionError = nullptr)
+// The companion of the row of that ID, inside the row's transaction.
+bool writeCompanion(QSqlDatabase &db, const ResultCompanion &companion, qint64 resultId, QString *error)
 {
+    if (companion.record) {
+        ExamRecord record = *companion.record;
+        record.resultId = resultId;
+        if (!writeExamRecord(db, record, error)) {
+            return false;
+        }
+    }
+    for (const outbox::Row &queued : companion.queued) {
+        if (!outbox::queue(db, queued, error)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The row, its id and its companion in one transaction, unless the id is stored already.
+Written storeOnce(const QSqlDatabase &db, const KeptResult &kept, Cause *cause, QString *error)
+{
+    const ResultRow &row = kept.row;
     QSqlQuery query(db);
     auto failed = [&] {
         *error = query.lastError().text();
@@ -182,9 +232,9 @@ Written storeOnce(const QSqlDatabase &db, const ResultRow &row, Cause *cause, QS
         return failed();
     }
     QSqlDatabase writable = db;
-    if (companion && !(*companion)(writable, rowId, companionError)) {
+    if (!writeCompanion(writable, kept.companion, rowId, error)) {
         QSqlQuery(db).exec(QStringLiteral("rollback"));
-        *error = *companionError;
+        *cause = Cause::Other;
         return Written::Failed;
     }
     if (!query.exec(QStringLiteral("commit"))) {
@@ -211,7 +261,7 @@ bool flush(const QString &database, Cause *cause, QString *error)
         *error = QStringLiteral("the pending results are being written by another copy");
         return false;
     }
-    QVector<ResultRow> fromFile;
+    QVector<PendingLine> fromFile;
     const bool fileReadable = readPendingFile(pendingFile, &fromFile);
     QVector<KeptResult> &kept = keptResults()[database];
     QVector<KeptResult> rows = mergeKept(fromFile, kept);
@@ -222,10 +272,19 @@ bool flush(const QString &database, Cause *cause, QString *error)
     int written = 0;
     if (auto connection = Connection::open(QLatin1String(ConnectionStringHead) + database, error,
                                            Connection::OneFrameMs, cause)) {
-        while (written < rows.size() &&
-               storeOnce(connection->database(), rows.at(written).row, cause, error) != Written::Failed) {
+        bool companionStored = false;
+        while (written < rows.size()) {
+            const Written outcome = storeOnce(connection->database(), rows.at(written), cause, error);
+            if (outcome == Written::Failed) {
+                break;
+            }
+            companionStored =
+                companionStored || (outcome == Written::Stored && !rows.at(written).companion.isEmpty());
             ++written;
             reach(QStringLiteral("stored"));
+        }
+        if (companionStored && storedLaterHandler()) {
+            storedLaterHandler()();
         }
     }
     const QVector<KeptResult> remaining = rows.mid(written);
@@ -287,8 +346,105 @@ void scheduleRetry(const QString &database)
         }
     });
 }
-// The row and its companion in one transaction; false, leaving neither, when either fails.
+template <typename T> QJsonArray numbers(const QVector<T> &values)
+{
+    QJsonArray array;
+    for (T value : values) {
+        array.append(int(value));
+    }
+    return array;
+}
+
+// A record that is whole but for its result's ID, which is given when its row is written.
+bool recordFits(ExamRecord record)
+{
+    record.resultId = 1;
+    return record.isWellFormed();
+}
+
+// Numbers of one array, each from 0 to most; false when any is not.
+template <typename T> bool readNumbers(const QJsonValue &value, int most, QVector<T> *numbers)
+{
+    for (const QJsonValue &item : value.toArray()) {
+        const int number = item.toInt(-1);
+        if (!item.isDouble() || number < 0 || number > most) {
+            return false;
+        }
+        numbers->append(T(number));
+    }
+    return true;
+}
 } // namespace
+
+QByteArray ResultCompanion::encoded() const
+{
+    QJsonObject object;
+    if (record) {
+        QVector<int> order;
+        for (quint8 choice : record->order) {
+            order.append(choice);
+        }
+        object.insert(QStringLiteral("graded"), record->graded.toUTC().toString(Qt::ISODateWithMs));
+        object.insert(QStringLiteral("order"), numbers(order));
+        object.insert(QStringLiteral("ids"), numbers(record->ids));
+        object.insert(QStringLiteral("marks"), numbers(record->marks));
+        object.insert(QStringLiteral("key"), numbers(record->key));
+    }
+    QJsonArray queue;
+    for (const outbox::Row &row : queued) {
+        queue.append(QJsonObject{{QStringLiteral("kind"), row.kind},
+                                 {QStringLiteral("id"), row.id.toString(QUuid::WithoutBraces)},
+                                 {QStringLiteral("payload"), QString::fromUtf8(row.payload)}});
+    }
+    object.insert(QStringLiteral("queued"), queue);
+    return QJsonDocument(object)
+        .toJson(QJsonDocument::Compact)
+        .toBase64(QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals);
+}
+
+std::optional<ResultCompanion> ResultCompanion::decoded(const QByteArray &text)
+{
+    const auto bytes =
+        QByteArray::fromBase64Encoding(text, QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals |
+                                                 QByteArray::AbortOnBase64DecodingErrors);
+    if (!bytes) {
+        return std::nullopt;
+    }
+    QJsonParseError parsed;
+    const QJsonObject object = QJsonDocument::fromJson(*bytes, &parsed).object();
+    if (parsed.error != QJsonParseError::NoError) {
+        return std::nullopt;
+    }
+    ResultCompanion companion;
+    if (object.contains(QStringLiteral("ids"))) {
+        ExamRecord record;
+        record.graded =
+            QDateTime::fromString(object.value(QStringLiteral("graded")).toString(), Qt::ISODateWithMs);
+        QVector<quint8> order;
+        if (!readNumbers(object.value(QStringLiteral("order")), 4, &order) || order.size() != 5 ||
+            !readNumbers(object.value(QStringLiteral("ids")), std::numeric_limits<int>::max(), &record.ids) ||
+            !readNumbers(object.value(QStringLiteral("marks")), 4, &record.marks) ||
+            !readNumbers(object.value(QStringLiteral("key")), 4, &record.key)) {
+            return std::nullopt;
+        }
+        std::copy(order.cbegin(), order.cend(), record.order.begin());
+        if (!recordFits(record)) {
+            return std::nullopt;
+        }
+        companion.record = record;
+    }
+    for (const QJsonValue &value : object.value(QStringLiteral("queued")).toArray()) {
+        const QJsonObject row = value.toObject();
+        const outbox::Row queued{row.value(QStringLiteral("kind")).toString(),
+                                 QUuid::fromString(row.value(QStringLiteral("id")).toString()),
+                                 row.value(QStringLiteral("payload")).toString().toUtf8()};
+        if (queued.kind.isEmpty() || queued.id.isNull()) {
+            return std::nullopt;
+        }
+        companion.queued.append(queued);
+    }
+    return companion;
+}
 
 bool ResultRow::isWellFormed() const
 {
@@ -351,6 +507,11 @@ bool flushPendingResults(QString *error)
 
 StoreOutcome storeResult(ResultRow row)
 {
+    return storeResultWith(std::move(row), {});
+}
+
+StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion)
+{
     StoreOutcome outcome;
     if (row.id.isEmpty()) {
         row.id = newResultId();
@@ -361,8 +522,16 @@ StoreOutcome storeResult(ResultRow row)
         outcome.error = QStringLiteral("malformed result row");
         return outcome;
     }
+    // A record that could never be written would hold its row back for ever: the row goes without it.
+    ResultCompanion fitting = companion;
+    if (fitting.record && !recordFits(*fitting.record)) {
+        qCWarning(lcStore) << "the exam's record is not whole and is not kept:" << row.id;
+        fitting.record.reset();
+    }
+    // Rows kept from before go first, in order; then this one with its companion, in one
+    // transaction. Whatever is not written now is kept, the companion with its row.
     const QString database = getDatabasePath();
-    keptResults()[database].append({row, false});
+    keptResults()[database].append({row, fitting, false});
     if (flush(database, &outcome.cause, &outcome.error)) {
         outcome.cause = Cause::None;
         return outcome;
@@ -377,36 +546,10 @@ StoreOutcome storeResult(ResultRow row)
     return outcome;
 }
 
-StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion, QString *companionError)
-{
-    if (row.id.isEmpty()) {
-        row.id = newResultId();
-    }
-    // Rows kept from before go first, in order; then this one and its companion in one
-    // transaction. Whatever fails on the way, the row itself is then stored (or kept) alone.
-    const QString database = getDatabasePath();
-    QString error;
-    Cause cause = Cause::None;
-    if (row.isWellFormed() && flush(database, &cause, &error)) {
-        if (auto connection = Connection::open(QLatin1String(ConnectionStringHead) + database, &error,
-                                               Connection::OneFrameMs, &cause)) {
-            if (storeOnce(connection->database(), row, &cause, &error, &companion, companionError) !=
-                Written::Failed) {
-                return {};
-            }
-        }
-    }
-    if (companionError->isEmpty()) {
-        *companionError = error.isEmpty() ? QStringLiteral("the result was not written now") : error;
-    }
-    qCWarning(lcStore) << "the result's companion was not written:" << *companionError;
-    return storeResult(row);
-}
-
 int pendingResultCount()
 {
     const QString database = getDatabasePath();
-    QVector<ResultRow> fromFile;
+    QVector<PendingLine> fromFile;
     readPendingFile(pendingFileOf(database), &fromFile);
     return int(mergeKept(fromFile, keptResults().value(database)).size());
 }
@@ -415,6 +558,11 @@ int unsavedResultCount()
 {
     const QVector<KeptResult> kept = keptResults().value(getDatabasePath());
     return int(std::count_if(kept.cbegin(), kept.cend(), [](const KeptResult &k) { return !k.onDisk; }));
+}
+
+void setCompanionStoredHandler(std::function<void()> handler)
+{
+    storedLaterHandler() = std::move(handler);
 }
 
 void setResultCrashPointForTesting(std::function<void(const QString &point)> hook)

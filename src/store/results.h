@@ -1,12 +1,13 @@
 #pragma once
 
 #include "faults.h"
+#include "outbox.h"
+#include "record.h"
 
 #include <QString>
 
 #include <functional>
-
-class QSqlDatabase;
+#include <optional>
 
 namespace store {
 
@@ -55,14 +56,27 @@ QString unsavedResultsOnExitMessage(int count);
 // beside the database, and tried again in the background and at the next start.
 StoreOutcome storeResult(ResultRow row);
 
-// What is written with a result row, in the row's own transaction, given the row's new ID (the
-// exam's record). False, with the reason, when it cannot be written.
-using ResultCompanion = std::function<bool(QSqlDatabase &db, qint64 resultId, QString *error)>;
+// What is written with a result row, in the row's own transaction: the exam's record and the
+// rows that wait for a school's server. When the database does not take the row now, its
+// companion is kept with it and written with it later, in one transaction, exactly once.
+struct ResultCompanion
+{
+    std::optional<ExamRecord> record; // its resultId is the row's ID, set when the row is written
+    QVector<outbox::Row> queued;
 
-// As storeResult(), and the companion with the row in one transaction when the row is written
-// now. A companion that fails never costs the row: it is then stored (or kept) alone and
-// companionError says why (also when the row is kept for later, which keeps no companion).
-StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion, QString *companionError);
+    bool isEmpty() const { return !record && queued.isEmpty(); }
+    // One word of printable text (no blank, tab or line end) for the pending file, and back.
+    QByteArray encoded() const;
+    static std::optional<ResultCompanion> decoded(const QByteArray &text);
+};
+
+// As storeResult(), with the companion in the row's transaction: the row is written with its
+// companion or not at all. When either cannot be written now, both are kept, as one, for later.
+StoreOutcome storeResultWith(ResultRow row, const ResultCompanion &companion);
+
+// Called, on the thread that stores results, whenever rows with a companion have been written
+// (also kept rows written later, by a retry or at the next start): their queued rows now wait.
+void setCompanionStoredHandler(std::function<void()> handler);
 
 // Writes the rows kept from before; true when none remain.
 bool flushPendingResults(QString *error);

@@ -197,7 +197,7 @@ QString timeText(const QDateTime &time)
     return time.toUTC().toString(Qt::ISODateWithMs);
 }
 
-bool sendLearner(QSqlDatabase db, const QByteArray &payload, const QString &seatName, QString *error)
+bool sendLearner(QSqlDatabase db, const QByteArray &payload, const QString &seatName, QSqlError *error)
 {
     const school::Learner learner = school::Learner::fromJson(QJsonDocument::fromJson(payload).object());
     QSqlQuery query(db);
@@ -208,13 +208,13 @@ bool sendLearner(QSqlDatabase db, const QByteArray &payload, const QString &seat
     query.addBindValue(learner.code);
     query.addBindValue(seatName);
     if (!query.exec()) {
-        *error = query.lastError().text();
+        *error = query.lastError();
         return false;
     }
     return true;
 }
 
-bool sendExam(QSqlDatabase db, const QByteArray &payload, const QString &seatName, QString *error)
+bool sendExam(QSqlDatabase db, const QByteArray &payload, const QString &seatName, QSqlError *error)
 {
     const school::ExamRecord exam = school::ExamRecord::fromJson(QJsonDocument::fromJson(payload).object());
     QSqlQuery query(db);
@@ -237,14 +237,14 @@ bool sendExam(QSqlDatabase db, const QByteArray &payload, const QString &seatNam
     query.addBindValue(intArray(exam.marks));
     query.addBindValue(intArray(exam.key));
     if (!query.exec()) {
-        *error = query.lastError().text();
+        *error = query.lastError();
         return false;
     }
     return true;
 }
 
 // A batch of answers goes in one statement, element by element from parallel arrays.
-bool sendAnswers(QSqlDatabase db, const QByteArray &payload, QString *error)
+bool sendAnswers(QSqlDatabase db, const QByteArray &payload, QSqlError *error)
 {
     QStringList ids, learners, exams, questions, choices, rights, inExams, times;
     for (const QJsonValue &value : QJsonDocument::fromJson(payload).array()) {
@@ -272,7 +272,7 @@ bool sendAnswers(QSqlDatabase db, const QByteArray &payload, QString *error)
         query.addBindValue(arrayLiteral(*column));
     }
     if (!query.exec()) {
-        *error = query.lastError().text();
+        *error = query.lastError();
         return false;
     }
     return true;
@@ -303,6 +303,12 @@ Problem problemOf(const QSqlError &error)
     }
     if (code == QLatin1String("3D000") || (says("database") && says("does not exist"))) {
         return problem(Problem::Kind::NoDatabase, text);
+    }
+    // What a row holds: a data exception (class 22), a broken constraint (class 23) or a
+    // row-level rule the login may not break. A missing grant is the school's to fix: retried.
+    if (code.startsWith(QLatin1String("22")) || code.startsWith(QLatin1String("23")) ||
+        (code == QLatin1String("42501") && says("row-level security"))) {
+        return problem(Problem::Kind::RowRefused, text);
     }
     if (says("could not connect") || says("connection refused") || says("connection to server") ||
         says("server closed the connection") || says("no connection") || says("timeout expired") ||
@@ -382,33 +388,36 @@ bool readLearners(QSqlDatabase db, QVector<school::Learner> *learners, QString *
     return true;
 }
 
-bool send(QSqlDatabase db, const QVector<outbox::Item> &items, const QString &seatName, QString *error)
+bool send(QSqlDatabase db, const QVector<outbox::Item> &items, const QString &seatName, Problem *problem)
 {
     if (items.isEmpty()) {
         return true;
     }
     if (!db.transaction()) {
-        *error = db.lastError().text();
+        *problem = problemOf(db.lastError());
         return false;
     }
     for (const outbox::Item &item : items) {
         bool ok = false;
+        QSqlError error;
         if (item.kind == QLatin1String("learner")) {
-            ok = sendLearner(db, item.payload, seatName, error);
+            ok = sendLearner(db, item.payload, seatName, &error);
         } else if (item.kind == QLatin1String("exam")) {
-            ok = sendExam(db, item.payload, seatName, error);
+            ok = sendExam(db, item.payload, seatName, &error);
         } else if (item.kind == QLatin1String("answers")) {
-            ok = sendAnswers(db, item.payload, error);
-        } else {
-            *error = QStringLiteral("unknown queued row kind: %1").arg(item.kind);
+            ok = sendAnswers(db, item.payload, &error);
         }
         if (!ok) {
+            *problem = error.isValid()
+                           ? problemOf(error)
+                           : Problem{Problem::Kind::RowRefused,
+                                     QStringLiteral("unknown queued row kind: %1").arg(item.kind)};
             db.rollback();
             return false;
         }
     }
     if (!db.commit()) {
-        *error = db.lastError().text();
+        *problem = problemOf(db.lastError());
         db.rollback();
         return false;
     }

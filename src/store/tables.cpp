@@ -140,6 +140,19 @@ const Table &resultIds()
     return table;
 }
 
+const Table &outboxSetAside()
+{
+    static const Table table{"zelvar_outbox_set_aside",
+                             {{"seq", "integer primary key"},
+                              {"id", "text collate nocase not null"},
+                              {"kind", "text collate nocase not null"},
+                              {"payload", "text not null"},
+                              {"created", "text collate nocase not null"},
+                              {"reason", "text collate nocase not null"},
+                              {"set_aside", "text collate nocase not null"}}};
+    return table;
+}
+
 const Table &outbox()
 {
     static const Table table{"zelvar_outbox",

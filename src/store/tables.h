@@ -60,6 +60,8 @@ const Table &resultIds(); // tblShenaseNatayej
 // Of our own, beside the content: rows that wait to be sent to a school's results server, oldest
 // first. Created by the seat when school mode first needs it, never by the content tool.
 const Table &outbox(); // zelvar_outbox
+// Queued rows the school's server refused for good: kept here, never sent again by themselves.
+const Table &outboxSetAside(); // zelvar_outbox_set_aside
 
 // The four tables every content database has, in the order they are created.
 const QVector<const Table *> &all();
