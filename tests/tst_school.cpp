@@ -7,6 +7,9 @@
 #include "school/progress.h"
 #include "school/queue.h"
 #include "school/schooltexts.h"
+#include "shell/mainwindow.h"
+#include "shell/schoolstart.h"
+#include "shell/startup.h"
 #include "store/connection.h"
 #include "store/outbox.h"
 #include "store/paths.h"
@@ -14,13 +17,17 @@
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
 
+#include <QElapsedTimer>
 #include <QJsonDocument>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 // School mode without a server: the rules the instructor's view reads, the configuration, the
 // queue written with the result row, and the learner's choice at start.
@@ -42,6 +49,7 @@ private Q_SLOTS:
     void aQueueThatCannotBeWrittenKeepsTheWholeExamForLater();
     void learnerDialogChoosesOrEntersALearner();
     void learnerDialogRefusesABadOrTakenCode();
+    void aServerThatNeverAnswersHoldsUpNoWindow();
 };
 
 void TestSchool::cleanup()
@@ -338,6 +346,76 @@ void TestSchool::learnerDialogRefusesABadOrTakenCode()
     QCOMPARE(told, (QStringList{schooltexts::noLearnerChosen(), schooltexts::codeNotValid(),
                                 schooltexts::codeTaken(learners.at(0))}));
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+}
+
+void TestSchool::aServerThatNeverAnswersHoldsUpNoWindow()
+{
+    Fixture fixture;
+    const school::Learner known = makeLearner(QStringLiteral("الف"), QStringLiteral("1111111111"));
+    QString error;
+    QVERIFY(school::saveLocalLearner(known, &error));
+    // Takes the connection and never says a word: the probe waits for its whole timeout.
+    QTcpServer silent;
+    QVERIFY(silent.listen(QHostAddress::LocalHost));
+    school::ServerConfig config;
+    config.file = QStringLiteral("school.conf");
+    config.host = QStringLiteral("127.0.0.1");
+    config.port = silent.serverPort();
+    config.user = QStringLiteral("seat01");
+    config.sslMode = QStringLiteral("disable");
+
+    QStringList told;
+    MessageBox::setMessageHandler(
+        [&told](MessageBox::Icon, const QString &, const QString &text) { told << text; });
+    // The window's thread keeps turning while the server is asked: a timer keeps its beat.
+    QElapsedTimer clock;
+    qint64 lastBeat = 0;
+    qint64 longestGap = 0;
+    QTimer beat;
+    beat.setInterval(50);
+    connect(&beat, &QTimer::timeout, this, [&] {
+        longestGap = qMax(longestGap, clock.elapsed() - lastBeat);
+        lastBeat = clock.elapsed();
+    });
+    bool openedConnecting = false;
+    bool listedAtOnce = false;
+    MessageBox::setDialogHandler([&](QDialog *dialog) {
+        auto *choice = qobject_cast<LearnerDialog *>(dialog);
+        if (!choice) {
+            return int(QDialog::Rejected);
+        }
+        openedConnecting =
+            choice->isConnecting() && choice->findChild<QLabel *>(QStringLiteral("lblEttesal"));
+        listedAtOnce = choice->list()->count() == 1;
+        clock.start();
+        beat.start();
+        if (!QTest::qWaitFor([choice] { return !choice->isConnecting(); }, 30000)) {
+            return int(QDialog::Rejected);
+        }
+        beat.stop();
+        choice->list()->setCurrentRow(0);
+        choice->accept();
+        return choice->result();
+    });
+    const auto learner = startup::chooseSchoolLearner(config);
+    QVERIFY(openedConnecting);
+    QVERIFY(listedAtOnce);
+    QVERIFY(learner);
+    QCOMPARE(learner->learner.id, known.id);
+    QVERIFY(!learner->onServer);
+    QCOMPARE(told, QStringList{schooltexts::seatServerProblem({store::server::Problem::Kind::Unreachable, {}},
+                                                              config)});
+    // The probe waited seconds for its timeout; the window never stood still for a fraction of that.
+    QVERIFY2(clock.elapsed() >= 2000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(longestGap < 1000, qPrintable(QString::number(longestGap)));
+
+    // The program then runs on this computer: a graded exam waits to be sent.
+    enterLearner(fixture, known);
+    auto window = startup::createMainWindow();
+    QVERIFY(window);
+    startup::startSeat(*window, config, *learner, 100);
+    QVERIFY(sitExam(window->examSession(), 0).stored);
+    QCOMPARE(school::waitingExams(school::learnerDatabases()), 1);
 }
 
 QTEST_MAIN(TestSchool)

@@ -680,7 +680,8 @@ void TestSchoolServer::badConfigurationTellsAndRunsLocally()
     }
     MessageBox::setDialogHandler([](QDialog *dialog) {
         auto *choice = qobject_cast<LearnerDialog *>(dialog);
-        if (!choice) {
+        // The learner waits for the server's answer before choosing.
+        if (!choice || !QTest::qWaitFor([choice] { return !choice->isConnecting(); }, 30000)) {
             return int(QDialog::Rejected);
         }
         choice->nameEdit()->setText(QStringLiteral("هنرجوی بی‌سرور"));

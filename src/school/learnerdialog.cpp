@@ -27,10 +27,12 @@ void LearnerDialog::createControls()
 {
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(schooltexts::chooseLearner(), this));
+    m_status = new QLabel(schooltexts::connectingToServer(), this);
+    m_status->setObjectName(QStringLiteral("lblEttesal"));
+    m_status->hide();
+    layout->addWidget(m_status);
     m_list = new QListWidget(this);
-    for (const school::Learner &learner : m_learners) {
-        m_list->addItem(schooltexts::learnerItem(learner));
-    }
+    fillList();
     layout->addWidget(m_list);
 
     auto *fresh = new QGroupBox(schooltexts::newLearner(), this);
@@ -60,6 +62,34 @@ void LearnerDialog::createControls()
     connect(buttons, &QDialogButtonBox::rejected, this, &LearnerDialog::reject);
     layout->addWidget(buttons);
     resize(420, 460);
+}
+
+void LearnerDialog::fillList()
+{
+    m_list->clear();
+    for (const school::Learner &learner : m_learners) {
+        m_list->addItem(schooltexts::learnerItem(learner));
+    }
+}
+
+void LearnerDialog::setConnecting(bool connecting)
+{
+    m_connecting = connecting;
+    m_status->setVisible(connecting);
+}
+
+void LearnerDialog::setLearners(const QVector<school::Learner> &learners)
+{
+    const int row = m_list->selectedItems().isEmpty() ? -1 : m_list->currentRow();
+    const QUuid chosen = row >= 0 ? m_learners.at(row).id : QUuid();
+    m_learners = learners;
+    const QSignalBlocker quiet(m_list);
+    fillList();
+    for (int index = 0; index < m_learners.size(); ++index) {
+        if (!chosen.isNull() && m_learners.at(index).id == chosen) {
+            m_list->setCurrentRow(index);
+        }
+    }
 }
 
 bool LearnerDialog::takeNewLearner()

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QVector>
 
+class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
@@ -27,13 +28,23 @@ public:
     QLineEdit *codeEdit() const { return m_code; }
     QPushButton *enterButton() const { return m_enter; }
 
+    // While the server's learners are on their way: a quiet line says so, the list can be used.
+    void setConnecting(bool connecting);
+    bool isConnecting() const { return m_connecting; }
+    // The list anew (the server's learners came), the learner chosen kept chosen.
+    void setLearners(const QVector<school::Learner> &learners);
+
     void accept() override;
 
 private:
     void createControls();
     bool takeNewLearner();
 
+    void fillList();
+
     QVector<school::Learner> m_learners;
+    QLabel *m_status = nullptr;
+    bool m_connecting = false;
     QListWidget *m_list = nullptr;
     QLineEdit *m_name = nullptr;
     QLineEdit *m_code = nullptr;

@@ -96,6 +96,10 @@ inline QString learnerDialogTitle()
 {
     return QStringLiteral("ورود هنرجو");
 }
+inline QString connectingToServer()
+{
+    return QStringLiteral("در حال دریافت فهرست هنرجویان از سرور آموزشگاه…");
+}
 inline QString chooseLearner()
 {
     return QStringLiteral("نام خود را از فهرست برگزینید:");

@@ -14,35 +14,74 @@
 #include "ui/messagebox.h"
 
 #include <QApplication>
+#include <QAtomicInt>
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QThread>
 
 Q_LOGGING_CATEGORY(lcSchool, "zelvar.school")
 
 namespace startup {
 
 namespace {
-constexpr auto ProbeConnection = "zelvar-school-probe";
-
-// The server's learners for this seat, or the problem that kept them away.
-store::server::Problem serverLearners(const school::ServerConfig &config, QVector<school::Learner> *learners)
+// The server's learners for this seat, or the problem that kept them away. Asked on a thread of
+// its own, so that an address that never answers holds up no window: its connection is made,
+// used and removed on that thread.
+class LearnerProbe : public QThread
 {
-    const QString name = QLatin1String(ProbeConnection);
-    store::server::Problem problem = store::server::open(name, config, config.user);
-    if (problem.isNone()) {
-        QSqlDatabase db = QSqlDatabase::database(name, false);
-        problem = store::server::prepareSchema(db);
-        QString error;
-        if (problem.isNone() && !store::server::readLearners(db, learners, &error)) {
-            problem = store::server::problemOf(db.lastError());
-            problem.detail = error;
+public:
+    explicit LearnerProbe(const school::ServerConfig &config)
+        : QThread(QCoreApplication::instance()), m_config(config)
+    {}
+    // Still asking when the program ends: the answer is waited for (the connection times out).
+    ~LearnerProbe() override { wait(); }
+
+    const store::server::Problem &problem() const { return m_problem; }
+    const QVector<school::Learner> &learners() const { return m_learners; }
+
+protected:
+    void run() override
+    {
+        static QAtomicInt counter;
+        const QString name = QStringLiteral("zelvar-school-probe-%1").arg(counter.fetchAndAddRelaxed(1));
+        m_problem = store::server::open(name, m_config, m_config.user);
+        if (m_problem.isNone()) {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            m_problem = store::server::prepareSchema(db);
+            QString error;
+            if (m_problem.isNone() && !store::server::readLearners(db, &m_learners, &error)) {
+                m_problem = store::server::problemOf(db.lastError());
+                m_problem.detail = error;
+            }
+            db.close();
         }
-        db.close();
+        QSqlDatabase::removeDatabase(name);
     }
-    QSqlDatabase::removeDatabase(name);
-    return problem;
+
+private:
+    const school::ServerConfig m_config;
+    store::server::Problem m_problem;
+    QVector<school::Learner> m_learners;
+};
+
+// The server's learners and this seat's own, each once, by name.
+QVector<school::Learner> allLearners(QVector<school::Learner> learners)
+{
+    QSet<QUuid> listed;
+    for (const school::Learner &learner : learners) {
+        listed.insert(learner.id);
+    }
+    for (const school::Learner &local : school::localLearners()) {
+        if (!listed.contains(local.id)) {
+            learners.append(local);
+        }
+    }
+    std::sort(learners.begin(), learners.end(), [](const school::Learner &a, const school::Learner &b) {
+        return a.name != b.name ? a.name < b.name : a.code < b.code;
+    });
+    return learners;
 }
 
 void tellServerProblem(QWidget *parent, const store::server::Problem &problem, const QString &text)
@@ -69,24 +108,25 @@ QHash<int, QString> questionTopics()
 
 std::optional<SchoolLearner> chooseSchoolLearner(const school::ServerConfig &config)
 {
-    QVector<school::Learner> learners;
-    const store::server::Problem problem = serverLearners(config, &learners);
-    if (!problem.isNone()) {
-        tellServerProblem(nullptr, problem, schooltexts::seatServerProblem(problem, config));
-    }
+    // The dialog opens at once with this seat's learners; the server's join them when they come.
+    LearnerDialog dialog(allLearners({}));
+    dialog.setConnecting(true);
     QSet<QUuid> onServer;
-    for (const school::Learner &learner : learners) {
-        onServer.insert(learner.id);
-    }
-    for (const school::Learner &local : school::localLearners()) {
-        if (!onServer.contains(local.id)) {
-            learners.append(local);
+    auto *probe = new LearnerProbe(config);
+    QObject::connect(probe, &QThread::finished, &dialog, [&dialog, &onServer, &config, probe] {
+        dialog.setConnecting(false);
+        if (!probe->problem().isNone()) {
+            tellServerProblem(&dialog, probe->problem(),
+                              schooltexts::seatServerProblem(probe->problem(), config));
+            return;
         }
-    }
-    std::sort(learners.begin(), learners.end(), [](const school::Learner &a, const school::Learner &b) {
-        return a.name != b.name ? a.name < b.name : a.code < b.code;
+        for (const school::Learner &learner : probe->learners()) {
+            onServer.insert(learner.id);
+        }
+        dialog.setLearners(allLearners(probe->learners()));
     });
-    LearnerDialog dialog(learners);
+    QObject::connect(probe, &QThread::finished, probe, &QObject::deleteLater);
+    probe->start();
     if (MessageBox::execDialog(&dialog) != QDialog::Accepted) {
         return std::nullopt;
     }
