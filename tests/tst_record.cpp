@@ -369,21 +369,28 @@ void TestRecord::storedExamWithRemovedQuestionIsNotReopened()
 void TestRecord::failingRecordNeverCostsTheResult()
 {
     m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
-    QStringList told;
     ExamSession session;
-    session.recorder().setFailureHandler([&told](const QString &error) { told << error; });
     ControlSet set;
     gradeExamWithMarks(session, set, 30);
     m_fixture->exec({QStringLiteral("create trigger refuse before insert on tblKarnameAzmoonha "
                                     "begin select raise(abort, 'disk is full'); end")});
-    gradeExamWithMarks(session, set, 30);
-    gradeExamWithMarks(session, set, 30);
+    // The row and its record are written together or wait together: the learner is told, and
+    // neither is stored alone.
+    for (int exam = 0; exam < 2; ++exam) {
+        QVERIFY(session.startExam(set).started());
+        const exam::GradeResult graded = session.grade();
+        QVERIFY(!graded.stored);
+        QVERIFY(!graded.notStoredMessage.isEmpty());
+    }
+    QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 1);
+    QCOMPARE(store::pendingResultCount(), 2);
+    m_fixture->exec({QStringLiteral("drop trigger refuse")});
+    QString error;
+    QVERIFY2(store::flushPendingResults(&error), qPrintable(error));
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 3);
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select group_concat(NatijeID) from tblKarnameAzmoonha"))
                  .toString(),
-             QStringLiteral("1"));
-    QCOMPARE(told.size(), 1);
-    QCOMPARE(session.recorder().failedWrites(), 2);
+             QStringLiteral("1,2,3"));
 }
 
 void TestRecord::failingAnswerWriteIsReportedOnce()
