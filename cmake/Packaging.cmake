@@ -19,10 +19,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/resources/icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${ZELVAR_APP_ID}.svg)
 
-# Full RELRO, as Debian's hardening asks of an installed program: the relocation table is read-only
-# once the program has started.
+# Full RELRO, as Debian's hardening asks of an installed program and its modules: the relocation
+# table is read-only once they are loaded.
 target_link_options(zelvar PRIVATE LINKER:-z,relro LINKER:-z,now)
-target_link_options(zelvar_media PRIVATE LINKER:-z,relro LINKER:-z,now)
+get_property(modules GLOBAL PROPERTY ZELVAR_MODULES)
+foreach(module IN LISTS modules)
+    target_link_options(${module} PRIVATE LINKER:-z,relro LINKER:-z,now)
+endforeach()
 
 # Manual pages and the changelog go compressed, without a name or time stamp in the gzip header,
 # so that two builds of one source give the same package.

@@ -104,6 +104,8 @@ void TestPackage::packageHoldsEverythingTheProgramNeeds_data()
     const QStringList paths{
         QStringLiteral("usr/bin/zelvar"),
         QStringLiteral("usr/lib/zelvar/modules/libzelvar_media.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_speechout.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_synthesis.so"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),
