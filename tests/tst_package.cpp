@@ -106,6 +106,7 @@ void TestPackage::packageHoldsEverythingTheProgramNeeds_data()
         QStringLiteral("usr/lib/zelvar/modules/libzelvar_media.so"),
         QStringLiteral("usr/lib/zelvar/modules/libzelvar_speechout.so"),
         QStringLiteral("usr/lib/zelvar/modules/libzelvar_synthesis.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_errorschart.so"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),
