@@ -70,12 +70,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zelvar.github.io/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# dpkg-shlibdeps finds the libraries the program links; what Qt loads at run time it cannot see:
-# the SQLite driver, and the GStreamer plugins that decode the music. The X11 platform plugin comes
+# dpkg-shlibdeps finds the libraries the program and its modules link; what Qt loads at run time it
+# cannot see: the SQLite driver, the image plugin that draws the vector pictures, and the GStreamer
+# plugins that decode the music. The X11 platform plugin comes
 # with libqt6gui6, the native Wayland one with qt6-wayland. The Persian voice's data comes with
 # libespeak-ng1; Qt's own texts in Persian (context menus, the child windows' system menu) with
 # qt6-translations-l10n, without which they stay in English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 include(CPack)
