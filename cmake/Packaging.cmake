@@ -19,10 +19,13 @@ install(FILES ${PROJECT_SOURCE_DIR}/src/resources/icon.svg
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps
     RENAME ${ZELVAR_APP_ID}.svg)
 
-# Full RELRO, as Debian's hardening asks of an installed program: the relocation table is read-only
-# once the program has started.
+# Full RELRO, as Debian's hardening asks of an installed program and its modules: the relocation
+# table is read-only once they are loaded.
 target_link_options(zelvar PRIVATE LINKER:-z,relro LINKER:-z,now)
-target_link_options(zelvar_media PRIVATE LINKER:-z,relro LINKER:-z,now)
+get_property(modules GLOBAL PROPERTY ZELVAR_MODULES)
+foreach(module IN LISTS modules)
+    target_link_options(${module} PRIVATE LINKER:-z,relro LINKER:-z,now)
+endforeach()
 
 # Manual pages and the changelog go compressed, without a name or time stamp in the gzip header,
 # so that two builds of one source give the same package.
@@ -67,12 +70,13 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE "https://zelvar.github.io/")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
-# dpkg-shlibdeps finds the libraries the program links; what Qt loads at run time it cannot see:
-# the SQLite driver, and the GStreamer plugins that decode the music. The X11 platform plugin comes
+# dpkg-shlibdeps finds the libraries the program and its modules link; what Qt loads at run time it
+# cannot see: the SQLite driver, the image plugin that draws the vector pictures, and the GStreamer
+# plugins that decode the music. The X11 platform plugin comes
 # with libqt6gui6, the native Wayland one with qt6-wayland. The Persian voice's data comes with
 # libespeak-ng1; Qt's own texts in Persian (context menus, the child windows' system menu) with
 # qt6-translations-l10n, without which they stay in English.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libqt6sql6-sqlite, libqt6svg6, gstreamer1.0-plugins-base, gstreamer1.0-plugins-good")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils, qt6-wayland, qt6-translations-l10n")
 include(CPack)

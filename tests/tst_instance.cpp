@@ -4,10 +4,34 @@
 #include "ui/bringtofront.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace {
+// Sends bytes to the socket at path as another process on the machine could; false when nothing
+// listens there.
+bool sendToSocket(const QString &path, const QByteArray &bytes)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int connection = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool sent =
+        ::connect(connection, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0 &&
+        ::send(connection, bytes.constData(), size_t(bytes.size()), MSG_NOSIGNAL) == bytes.size();
+    ::close(connection);
+    return sent;
+}
+} // namespace
 
 // The command line and the one running program per learner folder, tried on the built program.
 class TestInstance : public QObject
@@ -25,6 +49,7 @@ private Q_SLOTS:
     void socketPathDependsOnlyOnTheFolder_data();
     void socketPathDependsOnlyOnTheFolder();
     void aSecondClaimInOneProcessAsksTheFirstToComeForward();
+    void onlyTheLearnerReachesTheSocketAndOnlyTheRequestRaises();
     void bringToFrontRestoresAMinimisedMaximisedWindow();
 
 private:
@@ -182,6 +207,32 @@ void TestInstance::aSecondClaimInOneProcessAsksTheFirstToComeForward()
     QTemporaryDir otherData;
     platform::SingleInstance elsewhere(otherData.path());
     QVERIFY(elsewhere.claim());
+}
+
+void TestInstance::onlyTheLearnerReachesTheSocketAndOnlyTheRequestRaises()
+{
+    QTemporaryDir data;
+    const QString path = platform::SingleInstance::socketPath(data.path());
+    {
+        platform::SingleInstance running(data.path());
+        QSignalSpy raised(&running, &platform::SingleInstance::activationRequested);
+        QVERIFY(running.claim());
+        // Other users of the machine can neither raise nor probe the learner's program.
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                          QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        QCOMPARE(QFileInfo(path).permissions() & others, QFile::Permissions());
+
+        // A stranger's bytes, sent whole or cut short, raise nothing; the request after them does.
+        QVERIFY(sendToSocket(path, "hello\n"));
+        QVERIFY(sendToSocket(path, "come-for"));
+        QVERIFY(sendToSocket(path, QByteArray(1000, 'x') + "come-forward\n"));
+        QVERIFY(sendToSocket(path, "come-forward\n"));
+        // All four are read in the same turn of the event loop: a stranger that raised would make it 2.
+        QTRY_COMPARE(raised.count(), 1);
+    }
+    // A program that ends takes its socket with it.
+    QVERIFY(!QFileInfo::exists(path));
+    QVERIFY(!sendToSocket(path, "come-forward\n"));
 }
 
 void TestInstance::bringToFrontRestoresAMinimisedMaximisedWindow()

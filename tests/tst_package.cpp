@@ -104,6 +104,9 @@ void TestPackage::packageHoldsEverythingTheProgramNeeds_data()
     const QStringList paths{
         QStringLiteral("usr/bin/zelvar"),
         QStringLiteral("usr/lib/zelvar/modules/libzelvar_media.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_speechout.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_synthesis.so"),
+        QStringLiteral("usr/lib/zelvar/modules/libzelvar_errorschart.so"),
         QStringLiteral("usr/share/applications/") + id + QStringLiteral(".desktop"),
         QStringLiteral("usr/share/metainfo/") + id + QStringLiteral(".metainfo.xml"),
         QStringLiteral("usr/share/icons/hicolor/scalable/apps/") + id + QStringLiteral(".svg"),
@@ -154,13 +157,13 @@ void TestPackage::controlFieldsDeclareWhatQtLoadsAtRunTime()
             return entry.section(QLatin1Char(' '), 0, 0) == package;
         });
     };
-    // Found by dpkg-shlibdeps in the program's own links...
+    // Found by dpkg-shlibdeps in the links of the program and its modules...
     for (const char *library : {"libc6", "libqt6core6", "libqt6widgets6", "libqt6sql6", "libqt6multimedia6",
-                                "libqt6network6", "libqt6svg6"}) {
+                                "libqt6charts6", "libespeak-ng1"}) {
         QVERIFY2(declares(QLatin1String(library)), qPrintable(depends.join(QLatin1String(", "))));
     }
     // ... and what Qt loads as plugins, which no link shows.
-    for (const char *plugin : {"libqt6sql6-sqlite", "gstreamer1.0-plugins-good"}) {
+    for (const char *plugin : {"libqt6sql6-sqlite", "gstreamer1.0-plugins-good", "libqt6svg6"}) {
         QVERIFY2(declares(QLatin1String(plugin)), qPrintable(depends.join(QLatin1String(", "))));
     }
     QVERIFY(controlField(QStringLiteral("Recommends")).contains(QLatin1String("xdg-utils")));

@@ -215,8 +215,11 @@ void TestProgress::progressWindowShowsTopicsExamsAndChart()
         for (const TopicBar *bar : window->topicBars()) {
             bars.append(bar->progress());
         }
-        for (QAbstractSeries *line : window->chartView()->chart()->series()) {
-            series.insert(line->name(), static_cast<QLineSeries *>(line)->points());
+        // Without the chart's module the window shows a note in its place, and no series.
+        if (const auto *chart = qobject_cast<QChartView *>(window->chartView())) {
+            for (QAbstractSeries *line : chart->chart()->series()) {
+                series.insert(line->name(), static_cast<QLineSeries *>(line)->points());
+            }
         }
         QTableWidget *list = window->examList();
         for (int row = 0; row < list->rowCount(); ++row) {

@@ -5,8 +5,8 @@
 
 #include <memory>
 
-class QLocalServer;
 class QLockFile;
+class QSocketNotifier;
 
 namespace platform {
 
@@ -39,11 +39,13 @@ signals:
 private:
     bool listen();
     bool askRunningProgramToComeForward() const;
-    void acceptRequest();
+    void acceptRequests();
+    void watchConnection(int connection);
 
     QString m_socketPath;
     std::unique_ptr<QLockFile> m_lock;
-    QLocalServer *m_server = nullptr;
+    int m_listener = -1;
+    QSocketNotifier *m_listening = nullptr;
 };
 
 } // namespace platform

@@ -45,6 +45,10 @@ inline QString errorsAxis()
 {
     return QStringLiteral("خطا");
 }
+inline QString chartNotShown()
+{
+    return QStringLiteral("نمودار خطاهای آزمون‌ها نمایش داده نمی‌شود.");
+}
 inline QString examsHeading()
 {
     return QStringLiteral("آزمون‌های من");

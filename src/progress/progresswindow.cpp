@@ -1,17 +1,15 @@
 #include "progresswindow.h"
 
+#include "errorschart.h"
+#include "platform/modules.h"
 #include "progresstexts.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
 #include "ui/palette.h"
 
-#include <QCategoryAxis>
-#include <QChart>
-#include <QChartView>
 #include <QGridLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QLineSeries>
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
@@ -31,20 +29,19 @@ QString number(qint64 value)
     return record::persianDigits(QString::number(value));
 }
 
-// An axis from first to last labelled with whole numbers, at most about ten of them.
-QCategoryAxis *numberAxis(QObject *parent, int first, int last)
+// The chart's module, loaded when the window is first opened; null when it cannot be.
+progress::CreateErrorsChart errorsChartModule()
 {
-    auto *axis = new QCategoryAxis(parent);
-    axis->setRange(first, last);
-    axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-    axis->setStartValue(first);
-    const int step = qMax(1, (last - first + 9) / 10);
-    for (int value = first; value <= last; value += step) {
-        axis->append(number(value), value);
-    }
-    axis->setLabelsFont(fonts::make("Tahoma", 8));
-    axis->setTitleFont(fonts::make("Tahoma", 9));
-    return axis;
+    static const progress::CreateErrorsChart create = [] {
+        QString error;
+        const auto entry = reinterpret_cast<progress::CreateErrorsChart>(platform::moduleEntry(
+            QLatin1String(progress::ErrorsChartModuleName), progress::CreateErrorsChartSymbol, &error));
+        if (!entry) {
+            qCWarning(lcProgress) << "no chart of the exams' errors:" << error;
+        }
+        return entry;
+    }();
+    return create;
 }
 } // namespace
 
@@ -157,47 +154,33 @@ QWidget *ProgressWindow::createTopics()
 
 QWidget *ProgressWindow::createChart()
 {
-    auto *chart = new QChart;
-    chart->setTitle(progresstexts::chartTitle());
-    chart->setTitleFont(fonts::make("Tahoma", 10, true));
-    chart->legend()->setAlignment(Qt::AlignTop);
-    chart->setMargins(QMargins(6, 2, 6, 2));
-    chart->legend()->setFont(fonts::make("Tahoma", 9));
-    chart->setBackgroundRoundness(4);
-
-    auto *errors = new QLineSeries(chart);
-    errors->setName(progresstexts::errorsSeries());
-    errors->setPointsVisible(true);
-    errors->setPen(QPen(palette::ChoiceText, 2));
-    int highest = 0;
-    for (int i = 0; i < m_progress.exams.size(); ++i) {
-        errors->append(i + 1, m_progress.exams.at(i).errors);
-        highest = qMax(highest, m_progress.exams.at(i).errors);
+    progress::ErrorsChart content;
+    content.title = progresstexts::chartTitle();
+    content.errorsSeries = progresstexts::errorsSeries();
+    content.passLineSeries = progresstexts::passLineSeries();
+    content.examAxis = progresstexts::examAxis();
+    content.errorsAxis = progresstexts::errorsAxis();
+    for (const record::ExamPoint &exam : std::as_const(m_progress.exams)) {
+        content.errors.append(exam.errors);
     }
-    const int count = qMax(2, int(m_progress.exams.size()));
-    auto *passLine = new QLineSeries(chart);
-    passLine->setName(progresstexts::passLineSeries());
-    passLine->setPen(QPen(palette::VerdictText, 1.5, Qt::DashLine));
-    passLine->append(1, record::PassErrors);
-    passLine->append(count, record::PassErrors);
-    chart->addSeries(passLine);
-    chart->addSeries(errors);
-
-    // Category axes, so that the numbers along them are written in Persian digits.
-    const int top = qMax(6, highest + 1);
-    QCategoryAxis *xAxis = numberAxis(chart, 1, count);
-    xAxis->setTitleText(progresstexts::examAxis());
-    QCategoryAxis *yAxis = numberAxis(chart, 0, top);
-    yAxis->setTitleText(progresstexts::errorsAxis());
-    chart->addAxis(xAxis, Qt::AlignBottom);
-    chart->addAxis(yAxis, Qt::AlignLeft);
-    for (QLineSeries *series : {errors, passLine}) {
-        series->attachAxis(xAxis);
-        series->attachAxis(yAxis);
+    content.passErrors = record::PassErrors;
+    content.number = [](int value) {
+        return number(value);
+    };
+    content.titleFont = fonts::make("Tahoma", 10, true);
+    content.legendFont = fonts::make("Tahoma", 9);
+    content.labelsFont = fonts::make("Tahoma", 8);
+    content.axisTitleFont = fonts::make("Tahoma", 9);
+    content.errorsColour = palette::ChoiceText;
+    content.passLineColour = palette::VerdictText;
+    if (const progress::CreateErrorsChart createChart = errorsChartModule()) {
+        m_chartView = createChart(content, this);
+    } else {
+        auto *missing = new QLabel(progresstexts::chartNotShown(), this);
+        missing->setAlignment(Qt::AlignCenter);
+        m_chartView = missing;
     }
-    m_chartView = new QChartView(chart, this);
     m_chartView->setObjectName(QStringLiteral("NemoodarAzmoonha"));
-    m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setMinimumHeight(300);
     // The chart's axes read left to right, whatever the window's direction.
     m_chartView->setLayoutDirection(Qt::LeftToRight);

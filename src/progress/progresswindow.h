@@ -5,7 +5,6 @@
 #include <QDialog>
 #include <QWidget>
 
-class QChartView;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -42,7 +41,8 @@ public:
     qint64 chosenExam() const { return m_chosenExam; }
 
     QTableWidget *examList() const { return m_examList; }
-    QChartView *chartView() const { return m_chartView; }
+    // The chart of the exams' errors (a chart view), or the note that it cannot be shown.
+    QWidget *chartView() const { return m_chartView; }
     QVector<TopicBar *> topicBars() const { return m_topicBars; }
     // Chooses the exam of a row of the list, as a double-click or Enter does.
     void chooseExam(int row);
@@ -55,7 +55,7 @@ private:
 
     record::Progress m_progress;
     QVector<TopicBar *> m_topicBars;
-    QChartView *m_chartView = nullptr;
+    QWidget *m_chartView = nullptr;
     QTableWidget *m_examList = nullptr;
     QPushButton *m_close = nullptr;
     qint64 m_chosenExam = 0;

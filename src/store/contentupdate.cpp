@@ -17,6 +17,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <dirent.h>
+#include <functional>
 #include <unistd.h>
 
 namespace store {
@@ -254,17 +256,47 @@ bool moveOver(const QString &from, const QString &to)
 }
 
 // Finishes or rolls back what an update cut short left in the system folder.
+// Calls visit with the name of every file in the folder that is not hidden, in one pass of the
+// system's own listing that looks no file up by itself: this runs at every start, on a folder that
+// holds every picture.
+void forEachFileName(const QString &folder, const std::function<void(const QString &)> &visit)
+{
+    DIR *listing = ::opendir(QFile::encodeName(folder).constData());
+    if (!listing) {
+        return;
+    }
+    while (const dirent *entry = ::readdir(listing)) {
+        if (entry->d_name[0] == '.') {
+            continue;
+        }
+        const QString name = QFile::decodeName(entry->d_name);
+        // A link counts as the file it leads to.
+        const bool file =
+            entry->d_type == DT_REG || ((entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK) &&
+                                        QFileInfo(folder + QLatin1Char('/') + name).isFile());
+        if (file) {
+            visit(name);
+        }
+    }
+    ::closedir(listing);
+}
+
 void resolveInterruptedUpdate(const QString &systemFolder, int deliveredVersion, ContentUpdate *result)
 {
     const QString learner = systemFolder + QLatin1Char('/') + QLatin1String(DatabaseName);
     const QString backup = learner + QLatin1String(KeptSuffix);
     const QString journal = learner + QStringLiteral(".update");
     const QDir folder(systemFolder);
-    QStringList keptPictures =
-        folder.entryList({QStringLiteral("*") + QLatin1String(KeptSuffix)}, QDir::Files);
+    QStringList keptPictures;
+    QStringList incoming;
+    forEachFileName(systemFolder, [&](const QString &name) {
+        if (name.endsWith(QLatin1String(KeptSuffix), Qt::CaseInsensitive)) {
+            keptPictures.append(name);
+        } else if (name.endsWith(QLatin1String(IncomingSuffix), Qt::CaseInsensitive)) {
+            incoming.append(name);
+        }
+    });
     keptPictures.removeAll(QLatin1String(DatabaseName) + QLatin1String(KeptSuffix));
-    const QStringList incoming =
-        folder.entryList({QStringLiteral("*") + QLatin1String(IncomingSuffix)}, QDir::Files);
     if (!QFileInfo::exists(backup) && !QFileInfo::exists(journal) && keptPictures.isEmpty() &&
         incoming.isEmpty() && !QFileInfo::exists(learner + QStringLiteral(".updating"))) {
         return;

@@ -81,8 +81,11 @@ void prepareInBackground()
         std::call_once(state.registered, registerAfterConfiguration);
         // The first lookup of a face for Persian text reads the system's font list and searches
         // it for stand-ins; the font system keeps both for every thread, so the menu bar finds
-        // them ready.
-        QFontMetricsF(make("Tahoma", 9)).horizontalAdvance(QStringLiteral("     آزمون       "));
+        // them ready. The menu bar also measures its line spacing, in the face for text of no
+        // particular script: a search of its own.
+        const QFontMetricsF menuText(make("Tahoma", 9));
+        menuText.horizontalAdvance(QStringLiteral("     آزمون       "));
+        menuText.leading();
     });
 }
 

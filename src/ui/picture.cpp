@@ -3,9 +3,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 #include <QPixmapCache>
-#include <QSvgRenderer>
 
 #include <cmath>
 
@@ -13,17 +11,16 @@ namespace {
 QPixmap drawPicture(const QString &path, const QSize &pixels)
 {
     if (path.endsWith(QLatin1String(".svg"), Qt::CaseInsensitive)) {
-        QSvgRenderer renderer(path);
-        if (!renderer.isValid() || renderer.defaultSize().isEmpty()) {
+        // The image plugin for vector pictures draws at the size asked: sharp at any ratio. It is
+        // loaded with the first such picture, never at start.
+        QImageReader reader(path, "svg");
+        const QSize drawn = reader.size();
+        if (!drawn.isValid() || drawn.isEmpty()) {
             return {};
         }
-        const QSize size = renderer.defaultSize().scaled(pixels, Qt::KeepAspectRatio);
-        QPixmap pixmap(size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        renderer.render(&painter);
-        return pixmap;
+        reader.setScaledSize(drawn.scaled(pixels, Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        return image.isNull() ? QPixmap() : QPixmap::fromImage(image);
     }
     QImageReader reader(path);
     reader.setAutoTransform(true);
