@@ -4,14 +4,11 @@
 #include "store/outbox.h"
 #include "store/tables.h"
 
-#include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSettings>
-#include <QSqlError>
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -22,53 +19,12 @@ QByteArray compact(const QJsonObject &object)
 {
     return QJsonDocument(object).toJson(QJsonDocument::Compact);
 }
-
-bool queue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteArray &payload, QString *error)
-{
-    return store::outbox::ensureTable(db, error) && store::outbox::enqueue(db, kind, id, payload, error);
-}
-
-// A short-lived SQLite connection of its own to one learner database.
-class LocalDatabase
-{
-public:
-    explicit LocalDatabase(const QString &path) : m_name(QStringLiteral("zelvar-queue-%1").arg(next()))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        m_open = QFileInfo(path).isFile() && db.open();
-        if (!m_open) {
-            m_error = QStringLiteral("cannot open %1: %2").arg(path, db.lastError().text());
-        }
-    }
-    ~LocalDatabase()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool isOpen() const { return m_open; }
-    QString error() const { return m_error; }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    static int next()
-    {
-        static QAtomicInt counter;
-        return counter.fetchAndAddRelaxed(1);
-    }
-    QString m_name;
-    bool m_open = false;
-    QString m_error;
-};
 } // namespace
 
 bool queueLearner(QSqlDatabase db, const Learner &learner, QString *error)
 {
-    return queue(db, QLatin1String(LearnerKind), learner.id, compact(learner.toJson()), error);
+    return store::outbox::queue(db, {QLatin1String(LearnerKind), learner.id, compact(learner.toJson())},
+                                error);
 }
 
 store::outbox::Row examRow(const ExamRecord &exam)
@@ -81,49 +37,37 @@ bool queueExam(QSqlDatabase db, const ExamRecord &exam, QString *error)
     return store::outbox::queue(db, examRow(exam), error);
 }
 
-bool queueAnswers(QSqlDatabase db, const QVector<AnswerRecord> &answers, QString *error)
+namespace {
+// One queued row for a run of answers, under an id of its own.
+store::outbox::Row answersRow(const QVector<AnswerRecord> &answers)
 {
-    if (answers.isEmpty()) {
-        return true;
-    }
     QJsonArray array;
     for (const AnswerRecord &answer : answers) {
         array.append(answer.toJson());
     }
-    return queue(db, QLatin1String(AnswersKind), QUuid::createUuid(),
-                 QJsonDocument(array).toJson(QJsonDocument::Compact), error);
+    return {QLatin1String(AnswersKind), QUuid::createUuid(),
+            QJsonDocument(array).toJson(QJsonDocument::Compact)};
+}
+} // namespace
+
+bool queueAnswers(QSqlDatabase db, const QVector<AnswerRecord> &answers, QString *error)
+{
+    return answers.isEmpty() || store::outbox::queue(db, answersRow(answers), error);
 }
 
 bool queueLearnerAt(const QString &databasePath, const Learner &learner, QString *error)
 {
-    const LocalDatabase local(databasePath);
-    if (!local.isOpen()) {
-        *error = local.error();
-        return false;
-    }
-    return queueLearner(local.database(), learner, error);
+    const auto local = store::outbox::openLearnerDatabase(databasePath, error);
+    return local && queueLearner(local->database(), learner, error);
 }
 
 bool queueAnswersAt(const QString &databasePath, const QVector<AnswerRecord> &answers, QString *error)
 {
-    const LocalDatabase local(databasePath);
-    if (!local.isOpen()) {
-        *error = local.error();
-        return false;
+    if (answers.isEmpty()) {
+        return true;
     }
-    QSqlDatabase db = local.database();
-    // "immediate" takes the write lock at once (waiting for it as long as the busy timeout): a
-    // transaction that reads first could find the lock taken and give up at once.
-    QSqlQuery begin(db);
-    if (!begin.exec(QStringLiteral("begin immediate"))) {
-        *error = begin.lastError().text();
-        return false;
-    }
-    if (!queueAnswers(db, answers, error) || !db.commit()) {
-        db.rollback();
-        return false;
-    }
-    return true;
+    const auto local = store::outbox::openLearnerDatabase(databasePath, error);
+    return local && store::outbox::queueAlone(local->database(), answersRow(answers), error);
 }
 
 QString learnersFolder()
@@ -193,9 +137,9 @@ int waiting(const QStringList &databases, const QString &kind)
 {
     int rows = 0;
     for (const QString &path : databases) {
-        const LocalDatabase local(path);
-        if (local.isOpen()) {
-            rows += qMax(0, store::outbox::count(local.database(), kind));
+        QString error;
+        if (const auto local = store::outbox::openLearnerDatabase(path, &error)) {
+            rows += qMax(0, store::outbox::count(local->database(), kind));
         }
     }
     return rows;
@@ -216,9 +160,9 @@ int setAsideRows(const QStringList &databases)
 {
     int rows = 0;
     for (const QString &path : databases) {
-        const LocalDatabase local(path);
-        if (local.isOpen()) {
-            rows += qMax(0, store::outbox::setAsideCount(local.database()));
+        QString error;
+        if (const auto local = store::outbox::openLearnerDatabase(path, &error)) {
+            rows += qMax(0, store::outbox::setAsideCount(local->database()));
         }
     }
     return rows;

@@ -5,7 +5,6 @@
 #include "store/storelog.h"
 
 #include <QAtomicInt>
-#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTimer>
@@ -18,33 +17,6 @@ QString nextName(const char *prefix)
     static QAtomicInt counter;
     return QStringLiteral("%1-%2").arg(QLatin1String(prefix)).arg(counter.fetchAndAddRelaxed(1));
 }
-
-// A connection of its own to one learner database, for one round.
-class QueueConnection
-{
-public:
-    explicit QueueConnection(const QString &path) : m_name(nextName("zelvar-outbox"))
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
-        m_open = QFileInfo(path).isFile() && db.open();
-    }
-    ~QueueConnection()
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(m_name);
-    }
-    bool isOpen() const { return m_open; }
-    QSqlDatabase database() const { return QSqlDatabase::database(m_name, false); }
-
-private:
-    QString m_name;
-    bool m_open = false;
-};
 } // namespace
 
 OutboxSender::OutboxSender(const ServerConfig &config) : m_config(config), m_name(nextName("zelvar-server"))
@@ -128,15 +100,15 @@ bool OutboxSender::sendOneByOne(QSqlDatabase local, const QVector<store::outbox:
 
 bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
 {
-    const QueueConnection local(path);
-    if (!local.isOpen()) {
-        qCWarning(lcStore) << "queue not readable:" << path;
+    QString error;
+    const auto local = store::outbox::openLearnerDatabase(path, &error);
+    if (!local) {
+        qCWarning(lcStore) << "queue not readable:" << path << error;
         return true;
     }
-    QString error;
     for (;;) {
         QVector<store::outbox::Item> items;
-        if (!store::outbox::readOldest(local.database(), BatchSize, &items, &error)) {
+        if (!store::outbox::readOldest(local->database(), BatchSize, &items, &error)) {
             qCWarning(lcStore) << "queue not readable:" << path << error;
             return true;
         }
@@ -151,7 +123,7 @@ bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
             }
             // A row of the batch is refused for what it holds: find it, one row at a time.
             bool stop = false;
-            if (!sendOneByOne(local.database(), items, round, &stop)) {
+            if (!sendOneByOne(local->database(), items, round, &stop)) {
                 return false;
             }
             if (stop) {
@@ -164,7 +136,7 @@ bool OutboxSender::sendDatabase(const QString &path, SendRound *round)
             seqs.append(item.seq);
         }
         // Should this fail, the rows go again next round and the server keeps them once.
-        if (!store::outbox::remove(local.database(), seqs, &error)) {
+        if (!store::outbox::remove(local->database(), seqs, &error)) {
             qCWarning(lcStore) << "sent rows not removed from" << path << error;
             return true;
         }

@@ -1,5 +1,6 @@
 #include "outbox.h"
 
+#include "paths.h"
 #include "tables.h"
 
 #include <QDateTime>
@@ -54,6 +55,28 @@ bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteA
 bool queue(QSqlDatabase db, const Row &row, QString *error)
 {
     return ensureTable(db, error) && enqueue(db, row.kind, row.id, row.payload, error);
+}
+
+bool queueAlone(QSqlDatabase db, const Row &row, QString *error)
+{
+    // A transaction that read first could find the lock taken and give up at once.
+    QSqlQuery begin(db);
+    if (!begin.exec(QStringLiteral("begin immediate"))) {
+        return failed(begin, error);
+    }
+    if (!queue(db, row, error) || !db.commit()) {
+        if (error->isEmpty()) {
+            *error = db.lastError().text();
+        }
+        db.rollback();
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<Connection> openLearnerDatabase(const QString &path, QString *error)
+{
+    return Connection::open(QLatin1String(ConnectionStringHead) + path, error);
 }
 
 bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error)

@@ -1,10 +1,14 @@
 #pragma once
 
+#include "connection.h"
+
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
 #include <QUuid>
 #include <QVector>
+
+#include <memory>
 
 // The local queue of rows for a school's results server, in the learner's own database. Every
 // function works on the connection it is given, so that a row can be queued inside the
@@ -27,6 +31,10 @@ struct Item
     QByteArray payload;
 };
 
+// A connection of its own to the learner database at that path, for the queue's short work on
+// any thread; never creates the file. Null, with the reason, when it cannot be opened.
+std::unique_ptr<Connection> openLearnerDatabase(const QString &path, QString *error);
+
 // Creates the queue's table when the database has none yet.
 bool ensureTable(QSqlDatabase db, QString *error);
 // Appends one row; a row whose id is queued already is left as it is.
@@ -34,6 +42,9 @@ bool enqueue(QSqlDatabase db, const QString &kind, const QUuid &id, const QByteA
              QString *error);
 // Makes the table when missing and appends the row.
 bool queue(QSqlDatabase db, const Row &row, QString *error);
+// The same in a transaction of its own that takes the write lock first: another writer makes it
+// wait (as long as the connection's busy timeout) instead of fail.
+bool queueAlone(QSqlDatabase db, const Row &row, QString *error);
 // Up to limit rows, oldest first. A database without the table has none.
 bool readOldest(QSqlDatabase db, int limit, QVector<Item> *items, QString *error);
 // Removes the rows that the server has taken, in one transaction.
