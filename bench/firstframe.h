@@ -4,6 +4,8 @@
 // and the painted frame handed to the platform, prints "frame <monotonic ns> <peak KiB>" and,
 // unless told to stay, ends the event loop. Shared by the bare window and the program so both are
 // measured at the same moment.
+// With BENCH_SMAPS_AT_FRAME=<file> set, the process's memory map at that moment (/proc/self/smaps)
+// is copied into the file, to see where the program's memory above the floor's goes.
 #include <QApplication>
 #include <QEvent>
 #include <QTimer>
@@ -20,7 +22,9 @@
 #endif
 
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
+#include <fstream>
 #include <functional>
 
 namespace bench {
@@ -73,6 +77,9 @@ private:
         // Under callgrind, the instructions are counted up to the frame, not what runs after it.
         BENCH_STOP_COUNTING();
         std::printf("frame %lld %ld\n", monotonicNs(), peakKiB());
+        if (const char *copy = std::getenv("BENCH_SMAPS_AT_FRAME")) {
+            std::ofstream(copy) << std::ifstream("/proc/self/smaps").rdbuf();
+        }
         std::fflush(stdout);
         if (m_afterFrame) {
             m_afterFrame();

@@ -2,6 +2,7 @@
 
 #include "shell/mainwindow.h"
 #include "ui/fonts.h"
+#include "ui/programstyle.h"
 
 #include <QCloseEvent>
 #include <QLabel>
@@ -9,7 +10,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProxyStyle>
 #include <QTest>
+#include <QToolButton>
 
 class TestMainWindow : public QObject
 {
@@ -23,6 +26,7 @@ private Q_SLOTS:
     void menuItemsHaveTheirCaptionsAndShortcuts_data();
     void menuItemsHaveTheirCaptionsAndShortcuts();
     void menuBarReadsRightToLeftInOrder();
+    void narrowWindowShowsTheMenusOverflowArrow();
     void checkMarksComeFromTheDatabase_data();
     void checkMarksComeFromTheDatabase();
     void loadFailsWithoutASettingsRow();
@@ -36,6 +40,8 @@ private Q_SLOTS:
 void TestMainWindow::initTestCase()
 {
     fonts::install();
+    // As the program starts.
+    ui::installProgramStyle();
 }
 
 void TestMainWindow::captionIsTheProgramsTitle()
@@ -168,6 +174,31 @@ void TestMainWindow::menuBarReadsRightToLeftInOrder()
     }
     QCOMPARE(names, expected);
     QCOMPARE(window.menuAction(QStringLiteral("mnuExit"))->menu(), nullptr);
+}
+
+void TestMainWindow::narrowWindowShowsTheMenusOverflowArrow()
+{
+    MainWindow window;
+    window.resize(220, 400);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto *overflow = window.menuBar()->findChild<QToolButton *>(QStringLiteral("qt_menubar_ext_button"));
+    QVERIFY(overflow);
+    QTRY_VERIFY(overflow->isVisible());
+    // The arrow is the platform style's own, drawn in the direction the menu bar reads.
+    const auto *style = qobject_cast<const QProxyStyle *>(QApplication::style());
+    QVERIFY(style);
+    const QIcon expected =
+        style->baseStyle()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton, nullptr, overflow);
+    const QSize side = overflow->iconSize();
+    const QImage drawn = overflow->icon().pixmap(side).toImage();
+    QVERIFY(!drawn.isNull());
+    QCOMPARE(drawn, expected.pixmap(side).toImage());
+    // Not a blank square: some of it is drawn.
+    const QImage alpha = drawn.convertToFormat(QImage::Format_Alpha8);
+    QImage blank(alpha.size(), QImage::Format_Alpha8);
+    blank.fill(0);
+    QVERIFY(alpha != blank);
 }
 
 void TestMainWindow::checkMarksComeFromTheDatabase_data()

@@ -16,6 +16,7 @@
 #include "ui/bringtofront.h"
 #include "ui/fonts.h"
 #include "ui/messagebox.h"
+#include "ui/programstyle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,6 +47,7 @@ void configureApplication()
 {
     QApplication::setApplicationName(QStringLiteral("zelvar"));
     QApplication::setLayoutDirection(Qt::RightToLeft);
+    ui::installProgramStyle();
     // The fonts are registered while the start-up checks run; the main window waits for them.
     fonts::prepareInBackground();
     QApplication::setFont(fonts::make("Tahoma", 9));

@@ -112,6 +112,10 @@ DatabaseProblem checkDatabase(const QString &path)
         return problem;
     }
     {
+        // The check goes through every page of the file: with the usual page cache the whole file
+        // would be held in memory at the program's start, for nothing. The later reads on this
+        // connection are a few rows each.
+        QSqlQuery(connection->database()).exec(QStringLiteral("pragma cache_size=-64"));
         QSqlQuery integrity(connection->database());
         if (!integrity.exec(QStringLiteral("pragma integrity_check")) || !integrity.next()) {
             const Cause why = causeOfSqliteCode(integrity.lastError().nativeErrorCode());
