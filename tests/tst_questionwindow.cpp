@@ -60,6 +60,7 @@ private Q_SLOTS:
     void closingAMarkedExamAsksFirst();
     void enterAfterANewExamNeitherClosesNorGrades();
     void verdictPanelOpensEveryWrongQuestion();
+    void buttonsAndVerdictStayOnTopOfWhatTheyCover();
     void explanationFollowsTheAnswerOutsideARunningExam();
     void explanationPageOpensTheTrainingWindowThere();
     void picturesAreDrawnAtTheScreenResolution();
@@ -830,6 +831,39 @@ void TestQuestionWindow::enterAfterANewExamNeitherClosesNorGrades()
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_main->examSession().mode(), exam::Mode::ExamRunning);
     QCOMPARE(m_fixture->queryValue(QStringLiteral("select count(*) from tblNatayejeAzmoonha")).toInt(), 0);
+}
+
+// Siblings are drawn in the order of their parent's children: the later one lies over the other.
+static bool drawnOver(const QWidget *upper, const QWidget *lower)
+{
+    const QObjectList &stack = upper->parentWidget()->children();
+    return stack.indexOf(upper) > stack.indexOf(lower);
+}
+
+void TestQuestionWindow::buttonsAndVerdictStayOnTopOfWhatTheyCover()
+{
+    m_fixture->addQuestionRange(1, 666, QStringLiteral("Hooshyari"));
+    QuestionWindow *window = startExam();
+    // Moves place the controls again: the buttons lie over the frame drawn around their row, even
+    // when the frame had come to lie over them.
+    auto *frame = window->findChild<QWidget *>(QStringLiteral("Shape"));
+    frame->raise();
+    for (int move = 0; move < 3; ++move) {
+        window->cmd(int(QuestionWindow::Button::Next))->click();
+        for (int i = 0; i < 7; ++i) {
+            QVERIFY2(drawnOver(window->cmd(i), frame), qPrintable(window->cmd(i)->objectName()));
+        }
+    }
+    const ExamState &state = m_main->examSession().state();
+    window->markChoice(state.pasokheSahih[window->adodcSoalat()->absolutePosition()] % 4);
+    window->gradeExam();
+    // The verdict lies over the question and its choices.
+    VerdictPanel *panel = window->verdictPanel();
+    QVERIFY(panel->isVisible());
+    QVERIFY(drawnOver(panel, window->lblSoorateSoal()));
+    for (int i = 0; i < 4; ++i) {
+        QVERIFY(drawnOver(panel, window->lblG(i)));
+    }
 }
 
 void TestQuestionWindow::verdictPanelOpensEveryWrongQuestion()

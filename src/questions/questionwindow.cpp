@@ -778,11 +778,18 @@ void QuestionWindow::placeControls()
                                 g.lblRecordCount.top + (g.lblRecordCount.height - g.cmd[0].height) / 2,
                                 g.cmd[0].width, g.cmd[0].height};
     twips::place(m_showVerdict, showVerdict);
-    // The buttons lie over their frame; the verdict panel over everything it covers.
-    for (QPushButton *button : m_cmd) {
-        button->raise();
+    // The buttons lie over their frame; the verdict panel over everything it covers. Raising
+    // repaints a widget even when it is on top already, so only an order that is wrong is mended.
+    QList<QWidget *> onTop(m_cmd.cbegin(), m_cmd.cend());
+    onTop.append(m_verdictPanel);
+    const QObjectList &stack = children();
+    const bool inOrder =
+        stack.size() >= onTop.size() && std::equal(onTop.cbegin(), onTop.cend(), stack.cend() - onTop.size());
+    if (!inOrder) {
+        for (QWidget *control : std::as_const(onTop)) {
+            control->raise();
+        }
     }
-    m_verdictPanel->raise();
 }
 
 void QuestionWindow::setBoxColor(int i, BoxColor color)
