@@ -135,6 +135,26 @@ private:
         return m_fixture->queryValue(QStringLiteral("select count(*) from tblShenaseNatayej")).toInt();
     }
     QString pendingFile() const { return m_fixture->databasePath() + QStringLiteral(".pending"); }
+    // Lines as an earlier run left them beside the database.
+    bool writePendingFile(const QByteArray &lines) const
+    {
+        QFile file(pendingFile());
+        return file.open(QIODevice::WriteOnly) && file.write(lines) == lines.size();
+    }
+    // A flush killed right after its first commit, then the flush of the next start.
+    static bool flushKilledThenAgain(QString *error)
+    {
+        store::setResultCrashPointForTesting([](const QString &) { throw Killed(); });
+        bool killed = false;
+        try {
+            store::flushPendingResults(error);
+        } catch (const Killed &) {
+            killed = true;
+        }
+        store::setResultCrashPointForTesting({});
+        store::forgetKeptResultsForTesting();
+        return killed && store::flushPendingResults(error);
+    }
     // Two results graded while another copy held the database: in the pending file and in memory.
     void keepTwoWhileLocked();
 
@@ -324,16 +344,9 @@ void TestResultSafety::pendingLinesWithoutIdsAreStoredOnce()
 {
     m_fixture->createDatabase();
     // Kept by an earlier build, before results had ids; two exams alike.
-    QFile file(pendingFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("35 : 12\t27\t2\t1\tقبول\n35 : 12\t27\t2\t1\tقبول\n").toUtf8());
-    file.close();
+    QVERIFY(writePendingFile(QStringLiteral("35 : 12\t27\t2\t1\tقبول\n35 : 12\t27\t2\t1\tقبول\n").toUtf8()));
     QString error;
-    store::setResultCrashPointForTesting([](const QString &) { throw Killed(); });
-    QVERIFY_THROWS_EXCEPTION(Killed, store::flushPendingResults(&error));
-    store::setResultCrashPointForTesting({});
-    store::forgetKeptResultsForTesting();
-    QVERIFY(store::flushPendingResults(&error));
+    QVERIFY2(flushKilledThenAgain(&error), qPrintable(error));
     QCOMPARE(storedRows(), 2);
     QVERIFY(!QFile::exists(pendingFile()));
 }
@@ -372,18 +385,11 @@ void TestResultSafety::keptRowsBringWhatWentWithThemOnce()
     if (!companion.isEmpty()) {
         line += '\t' + companion;
     }
-    QFile file(pendingFile());
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(line + '\n');
-    file.close();
+    QVERIFY(writePendingFile(line + '\n'));
     // Killed right after the row and its companion are committed: the next start finds them
     // stored and writes neither again.
     QString error;
-    store::setResultCrashPointForTesting([](const QString &) { throw Killed(); });
-    QVERIFY_THROWS_EXCEPTION(Killed, store::flushPendingResults(&error));
-    store::setResultCrashPointForTesting({});
-    store::forgetKeptResultsForTesting();
-    QVERIFY2(store::flushPendingResults(&error), qPrintable(error));
+    QVERIFY2(flushKilledThenAgain(&error), qPrintable(error));
     QVERIFY(!QFile::exists(pendingFile()));
     // The row is never lost for what went with it.
     QCOMPARE(storedRows(), 1);
