@@ -14,6 +14,7 @@
 #include "ui/palette.h"
 #include "ui/picture.h"
 #include "ui/roundedframe.h"
+#include "ui/textlineslabel.h"
 #include "verdictpanel.h"
 
 #include <QAccessible>
@@ -53,12 +54,14 @@ protected:
 
 // A choice's text. Screen readers meet the four as radio buttons, checked by the learner's mark;
 // the boxes beside them draw the same state and stay out of their way.
-class ChoiceLabel : public QLabel
+class ChoiceLabel : public ui::TextLinesLabel
 {
     Q_OBJECT
 
 public:
-    ChoiceLabel(QuestionWindow *window, int index) : QLabel(window), m_window(window), m_index(index) {}
+    ChoiceLabel(QuestionWindow *window, int index)
+        : ui::TextLinesLabel(window), m_window(window), m_index(index)
+    {}
 
     QuestionWindow *questionWindow() const { return m_window; }
     int index() const { return m_index; }
@@ -333,9 +336,9 @@ void QuestionWindow::createControls()
     const QString window = palette::css(palette::WindowBackground);
     m_lblOnvan = makeLabel(this, QStringLiteral("lblOnvan"), fonts::make("B Nazanin", 24, true), caption,
                            Qt::AlignHCenter, true);
-    m_lblSoorateSoal =
-        makeLabel(this, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
-                  colours(window, palette::css(palette::SystemText)), Qt::AlignRight | Qt::AlignAbsolute);
+    m_lblSoorateSoal = new ui::TextLinesLabel(this);
+    setUpLabel(m_lblSoorateSoal, QStringLiteral("lblSoorateSoal"), fonts::make("B Nazanin", 24, true),
+               colours(window, palette::css(palette::SystemText)), Qt::AlignRight | Qt::AlignAbsolute);
     m_lblSoorateSoal->setWordWrap(true);
     // Naskh letters reach past their advance at the line's ends: a margin keeps them whole.
     m_lblSoorateSoal->setContentsMargins(InkMargin, 0, InkMargin, 0);
