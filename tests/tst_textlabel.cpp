@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <memory>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void looksAsAPlainLabel_data();
     void looksAsAPlainLabel();
     void followsChanges();
+    void newTextRepaintsTheMargins_data();
+    void newTextRepaintsTheMargins();
 };
 
 void TestTextLabel::looksAsAPlainLabel_data()
@@ -107,6 +110,61 @@ void TestTextLabel::followsChanges()
         QCOMPARE(laidOut.heightForWidth(laidOut.width()), plain.heightForWidth(plain.width()));
         QCOMPARE(laidOut.grab().toImage(), plain.grab().toImage());
     }
+}
+
+// What the label repaints after its text changes.
+class PaintedRegion : public QObject
+{
+public:
+    QRegion region;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            region += static_cast<QPaintEvent *>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+void TestTextLabel::newTextRepaintsTheMargins_data()
+{
+    QTest::addColumn<bool>("boundByName");
+    QTest::newRow("set by the window") << false;
+    QTest::newRow("bound to a field by name") << true;
+}
+
+// The last letters of a line reach into the side margins: a new text that left them unpainted
+// would keep the letters of the text before on the screen beside it.
+void TestTextLabel::newTextRepaintsTheMargins()
+{
+    QFETCH(bool, boundByName);
+    // As in the question window: a label among others in a window.
+    QWidget window;
+    window.resize(600, 300);
+    ui::TextLinesLabel label(&window);
+    setUp(&label, fonts::make("B Nazanin", 24, true), Qt::AlignRight | Qt::AlignAbsolute | Qt::AlignTop,
+          QSize(520, 200));
+    label.move(40, 50);
+    label.setText(LongQuestion);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    // The first frame drawn now, so that only what the new text asks for is painted after it.
+    window.repaint();
+    PaintedRegion painted;
+    label.installEventFilter(&painted);
+    const QString shorter = QStringLiteral("با بوق به عابر بفهمانید صبر کند");
+    if (boundByName) {
+        label.setProperty("text", shorter);
+    } else {
+        label.setText(shorter);
+    }
+    QCOMPARE(label.text(), shorter);
+    QTRY_VERIFY(!painted.region.isEmpty());
+    // (QRegion::contains() of a rectangle only asks for an overlap.)
+    const QRegion leftUnpainted = QRegion(label.rect()) - painted.region;
+    QVERIFY2(leftUnpainted.isEmpty(), qPrintable(QDebug::toString(leftUnpainted)));
 }
 
 QTEST_MAIN(TestTextLabel)

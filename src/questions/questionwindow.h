@@ -2,6 +2,7 @@
 
 #include "exam/examsession.h"
 #include "ui/readablecontent.h"
+#include "ui/textlineslabel.h"
 #include "ui/twips.h"
 
 #include <QWidget>
@@ -236,7 +237,7 @@ private:
     store::DataControl *m_adodcSoalat = nullptr;
     QTimer *m_timerAzmoon = nullptr;
     QLabel *m_lblOnvan = nullptr;
-    QLabel *m_lblSoorateSoal = nullptr;
+    ui::TextLinesLabel *m_lblSoorateSoal = nullptr;
     QLabel *m_lblShomareSoal = nullptr;
     QLabel *m_imageSoal = nullptr;
     std::array<QLabel *, 4> m_lblG{};

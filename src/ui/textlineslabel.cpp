@@ -23,6 +23,15 @@ QString trailingSpaces(const QString &text, const QTextLine &line)
 
 TextLinesLabel::~TextLinesLabel() = default;
 
+void TextLinesLabel::setText(const QString &text)
+{
+    if (text == QLabel::text()) {
+        return;
+    }
+    QLabel::setText(text);
+    update();
+}
+
 int TextLinesLabel::heightForWidth(int width) const
 {
     if (width < 0 || !drawsLinesItself()) {

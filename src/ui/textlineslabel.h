@@ -14,9 +14,18 @@ namespace ui {
 // handle this way (a disabled label, tabs, line breaks, a frame) it leaves to the label.
 class TextLinesLabel : public QLabel
 {
+    Q_OBJECT
+    // The label's own property, so that a text bound by name is set through setText() below.
+    Q_PROPERTY(QString text READ text WRITE setText)
+
 public:
     using QLabel::QLabel;
     ~TextLinesLabel() override;
+
+    // A new text repaints the whole label. The letters at the ends of a line reach into the side
+    // margins, which a plain label leaves as they were when its text changes: the last letters of
+    // the text before would stay on the screen there.
+    void setText(const QString &text);
 
     int heightForWidth(int width) const override;
 
