@@ -2,6 +2,9 @@
 // topic of the delivered content, at the window sizes given, so that two builds can be compared
 // pixel for pixel (identical pictures give identical files).
 //   question_grabs <folder> [WIDTHxHEIGHT ...]
+// With STALE_CHECK=1 in the environment it saves nothing and instead compares, after every move,
+// what the screen shows of the question window with the window painted afresh, and names every
+// question where they differ: pixels an earlier question left behind.
 // With --moves N it instead moves N times through a topic, each move to its painted frame, inside
 // moveThroughTopic() alone: what a profiler should collect (valgrind --tool=callgrind
 // --toggle-collect='*moveThroughTopic*').
@@ -15,6 +18,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QScreen>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -79,6 +83,8 @@ int main(int argc, char *argv[])
                              QStringLiteral("Tabloha"),   QStringLiteral("Tasadofat"),
                              QStringLiteral("Bar"),       QStringLiteral("mnuHagheTaghaddom")};
     int saved = 0;
+    int stale = 0;
+    const bool staleCheck = qEnvironmentVariableIsSet("STALE_CHECK");
     for (const QString &size : std::as_const(sizes)) {
         const QStringList wh = size.split(QLatin1Char('x'));
         window->showNormal();
@@ -95,12 +101,30 @@ int main(int argc, char *argv[])
             for (int n = 1; n <= count; ++n) {
                 const QString name =
                     QStringLiteral("%1-%2-%3.png").arg(size, topic).arg(n, 4, 10, QLatin1Char('0'));
-                questions->grab().save(folder.filePath(name));
+                if (staleCheck) {
+                    const QPoint origin = questions->mapTo(window.get(), QPoint(0, 0));
+                    const QImage onScreen = window->screen()
+                                                ->grabWindow(window->winId(), origin.x(), origin.y(),
+                                                             questions->width(), questions->height())
+                                                .toImage()
+                                                .convertToFormat(QImage::Format_RGB32);
+                    const QImage fresh = questions->grab().toImage().convertToFormat(QImage::Format_RGB32);
+                    if (onScreen != fresh) {
+                        std::printf("stale pixels: %s\n", qPrintable(name));
+                        ++stale;
+                    }
+                } else {
+                    questions->grab().save(folder.filePath(name));
+                }
                 ++saved;
                 questions->button(QuestionWindow::Button::Next)->click();
                 settle();
             }
         }
+    }
+    if (staleCheck) {
+        std::printf("%d of %d questions showed pixels of an earlier one\n", stale, saved);
+        return stale == 0 ? 0 : 1;
     }
     std::printf("%d pictures saved\n", saved);
     return 0;
