@@ -3,6 +3,7 @@
 // transaction per answer), and grading with the exam's record in the result's transaction.
 // Run build/bin/record_bench [marks]; it prints the medians.
 #include "exam/examsession.h"
+#include "fixture.h"
 #include "store/datacontrol.h"
 #include "store/paths.h"
 #include "store/record.h"
@@ -17,21 +18,6 @@
 #include <cstdio>
 
 namespace {
-class ControlSet : public exam::QuestionSet
-{
-public:
-    bool bindSet(const QString &recordSource) override
-    {
-        control.setConnectionString(store::connectionString());
-        control.setRecordSource(recordSource);
-        return control.refresh();
-    }
-    int questionCount() const override { return control.recordCount(); }
-    store::Cursor questionRows() const override { return control.clone(); }
-
-    store::DataControl control;
-};
-
 double median(QVector<double> values)
 {
     std::sort(values.begin(), values.end());

@@ -1,6 +1,7 @@
 #include "fixture.h"
 
 #include "contentdb.h"
+#include "shell/mainwindow.h"
 
 #include <QColor>
 #include <QDir>
@@ -128,4 +129,15 @@ void Fixture::writePicture(const QString &name, const QColor &color, const QSize
     QImage image(size, QImage::Format_RGB32);
     image.fill(color);
     QVERIFY(image.save(systemFolder() + QLatin1Char('/') + name, "PNG"));
+}
+
+std::unique_ptr<MainWindow> loadSeededMainWindow(quint32 seed, QString *error)
+{
+    auto window = std::make_unique<MainWindow>();
+    if (!window->load(error)) {
+        return nullptr;
+    }
+    window->examSession().random().setFixed(true);
+    window->examSession().random().seed(seed);
+    return window;
 }

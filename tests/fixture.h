@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QVariant>
 
+#include <memory>
+
+class MainWindow;
+
 // A private system folder for one test: XDG_DATA_HOME points into a temporary folder, and a small
 // content database is built there from a few statements.
 class Fixture
@@ -43,6 +47,10 @@ private:
     QTemporaryDir m_dir;
     QByteArray m_oldDataHome;
 };
+
+// The program's main window on the fixture's database, loaded, with its draws and shuffles fixed
+// to a seed so that they repeat; null, with the reason, when it does not load.
+std::unique_ptr<MainWindow> loadSeededMainWindow(quint32 seed, QString *error);
 
 // A question set shown by a data control alone, as the question window shows it.
 class ControlSet : public exam::QuestionSet

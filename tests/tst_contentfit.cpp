@@ -117,11 +117,9 @@ void TestContentFit::copyDeliveredContent()
 
 void TestContentFit::openMainWindow(const QSize &screen)
 {
-    m_main = std::make_unique<MainWindow>();
     QString error;
-    QVERIFY2(m_main->load(&error), qPrintable(error));
-    m_main->examSession().random().setFixed(true);
-    m_main->examSession().random().seed(m_seed);
+    m_main = loadSeededMainWindow(m_seed, &error);
+    QVERIFY2(m_main, qPrintable(error));
     if (screen.isValid()) {
         m_main->resize(screen.width(), screen.height() - WindowManagerHeight);
         m_main->show();

@@ -67,11 +67,9 @@ void TestProgress::init()
 
 void TestProgress::startMainWindow()
 {
-    m_main = std::make_unique<MainWindow>();
     QString error;
-    QVERIFY(m_main->load(&error));
-    m_main->examSession().random().setFixed(true);
-    m_main->examSession().random().seed(7);
+    m_main = loadSeededMainWindow(7, &error);
+    QVERIFY2(m_main, qPrintable(error));
     m_main->resize(1200, 900);
     m_main->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_main.get()));

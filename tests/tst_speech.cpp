@@ -163,14 +163,20 @@ void TestSpeech::aNewTextReplacesTheOneBeingSynthesized()
     QVERIFY(sameLength(spoken.at(2).first().value<speech::Speech>().sampleCount(), shortLength));
 }
 
-void TestSpeech::questionWindowReadsTheQuestionAndItsChoicesInOrder()
+// Two questions of one topic. The second reads far longer than the first, so the length tells
+// which was read.
+static void addTwoBarQuestions(Fixture &fixture)
 {
-    Fixture fixture;
     fixture.createDatabase();
     fixture.addQuestion(1, QStringLiteral("Bar"), 2);
     fixture.addQuestion(2, QStringLiteral("Bar"), 3);
-    // The second question reads far longer than the first, so the length tells which was read.
     fixture.exec({QStringLiteral("update tblsoalat set sooratesoal = '%1' where id = 2").arg(Question)});
+}
+
+void TestSpeech::questionWindowReadsTheQuestionAndItsChoicesInOrder()
+{
+    Fixture fixture;
+    addTwoBarQuestions(fixture);
     MainWindow main;
     main.show();
     main.openPracticeTopic(QStringLiteral("بار"), QStringLiteral("Bar"));
@@ -211,11 +217,7 @@ void TestSpeech::trainingWindowReadsTitleAndTextOrOnlyTheShownSignName()
 void TestSpeech::movesAreReadOnlyWhileTheSettingIsOn()
 {
     Fixture fixture;
-    fixture.createDatabase();
-    fixture.addQuestion(1, QStringLiteral("Bar"), 2);
-    fixture.addQuestion(2, QStringLiteral("Bar"), 3);
-    // The second question reads far longer than the first, so the length tells which was read.
-    fixture.exec({QStringLiteral("update tblsoalat set sooratesoal = '%1' where id = 2").arg(Question)});
+    addTwoBarQuestions(fixture);
     MainWindow main;
     QString error;
     QVERIFY(main.load(&error));
